@@ -1,0 +1,45 @@
+# Shared build settings for the project's own targets.
+
+if(QRX_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings are errors in our own code only; outside headers are included as system headers.
+function(qrx_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Werror
+        $<$<CXX_COMPILER_ID:GNU>:-Wno-missing-field-initializers>)
+endfunction()
+
+# qrx_library(name SOURCES a.cpp ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A static library of the project with its folder's headers public.
+function(qrx_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;INCLUDE_DIRS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    qrx_warnings(${name})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_INCLUDE_DIRS})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# qrx_test(name SOURCES a.cpp ... LIBS ... [LABELS ...])
+# A GoogleTest executable registered with CTest. Tests run on the dummy SDL drivers and
+# with their own configuration folder, so they never touch the user's settings.
+function(qrx_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    qrx_warnings(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 600)
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        LABELS "${ARG_LABELS}"
+        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent")
+endfunction()
+
+# Fuzzing builds instrument all of our code for coverage; only the fuzzers link libFuzzer's main.
+if(QRX_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

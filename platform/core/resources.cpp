@@ -1,0 +1,77 @@
+#include "resources.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+struct RegisteredResource {
+    std::string type;
+    std::string name;
+    std::vector<unsigned char> bytes;
+};
+
+std::mutex& RegistryMutex()
+{
+    static std::mutex s_mutex;
+    return s_mutex;
+}
+
+std::vector<RegisteredResource>& Registry()
+{
+    static std::vector<RegisteredResource> s_registry;
+    return s_registry;
+}
+
+bool SameName(const char* a, const char* b)
+{
+    return strcasecmp(a, b) == 0;
+}
+
+} // namespace
+
+bool FindResourceData(const char* type, const char* name, ResourceData& out)
+{
+    if (type == nullptr || name == nullptr)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(RegistryMutex());
+        for (const RegisteredResource& r : Registry()) {
+            if (SameName(r.type.c_str(), type) && SameName(r.name.c_str(), name)) {
+                out.data = r.bytes.data();
+                out.size = r.bytes.size();
+                return true;
+            }
+        }
+    }
+    for (const EmbeddedResource* r = g_embeddedResources; r->type != nullptr; ++r) {
+        if (SameName(r->type, type) && SameName(r->name, name)) {
+            out.data = r->data;
+            out.size = r->size;
+            return true;
+        }
+    }
+    return false;
+}
+
+void RegisterResource(const char* type, const char* name, const void* data, std::size_t size)
+{
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (RegisteredResource& r : Registry()) {
+        if (SameName(r.type.c_str(), type) && SameName(r.name.c_str(), name)) {
+            r.bytes.assign(bytes, bytes + size);
+            return;
+        }
+    }
+    Registry().push_back({ type, name, std::vector<unsigned char>(bytes, bytes + size) });
+}
+
+void ClearRegisteredResources()
+{
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    Registry().clear();
+}
