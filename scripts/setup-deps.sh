@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="cmake make g++ clang pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
 fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps
-valgrind"
+valgrind desktop-file-utils appstream"
 
 missing=""
 for p in $PACKAGES; do
