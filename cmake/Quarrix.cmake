@@ -7,7 +7,8 @@ endif()
 
 # Warnings are errors in our own code only; outside headers are included as system headers.
 function(qrx_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Werror
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+        $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
         $<$<CXX_COMPILER_ID:GNU>:-Wno-missing-field-initializers>)
 endfunction()
 

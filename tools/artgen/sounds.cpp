@@ -173,11 +173,15 @@ Sound MakeGameOverTone()
 std::vector<std::uint8_t> EncodeWav(const std::vector<std::int16_t>& samples)
 {
     std::vector<std::uint8_t> out;
+    out.reserve(44 + samples.size() * 2);
     auto put = [&out](std::uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i)
             out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
     };
-    auto tag = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto tag = [&out](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     tag("RIFF");
     put(36 + dataBytes, 4);

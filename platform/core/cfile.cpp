@@ -1,0 +1,158 @@
+#include "cfile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+
+CFile::CFile() = default;
+
+CFile::CFile(LPCTSTR pszFileName, UINT nOpenFlags)
+{
+    Open(pszFileName, nOpenFlags);
+}
+
+CFile::~CFile()
+{
+    Close();
+}
+
+BOOL CFile::Open(LPCTSTR pszFileName, UINT nOpenFlags)
+{
+    Close();
+    if (!pszFileName)
+        return FALSE;
+    const bool bCreate = (nOpenFlags & modeCreate) != 0;
+    const bool bTruncate = bCreate && !(nOpenFlags & modeNoTruncate);
+    const bool bWrite = (nOpenFlags & (modeWrite | modeReadWrite)) != 0;
+    const char* pszMode = "rb";
+    if (bWrite) {
+        if (bTruncate)
+            pszMode = "w+b";
+        else
+            pszMode = "r+b";
+    }
+    m_pFile = std::fopen(pszFileName, pszMode);
+    // Create without truncating: an existing file opens as it is, a missing one is made.
+    if (!m_pFile && bWrite && bCreate && !bTruncate)
+        m_pFile = std::fopen(pszFileName, "w+b");
+    return m_pFile != nullptr;
+}
+
+void CFile::Close()
+{
+    if (m_pFile) {
+        std::fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+}
+
+UINT CFile::Read(void* pBuffer, UINT nCount)
+{
+    if (!m_pFile || !pBuffer || nCount == 0)
+        return 0;
+    return UINT(std::fread(pBuffer, 1, nCount, m_pFile));
+}
+
+BOOL CFile::Write(const void* pBuffer, UINT nCount)
+{
+    if (!m_pFile)
+        return FALSE;
+    if (nCount == 0)
+        return TRUE;
+    return pBuffer && std::fwrite(pBuffer, 1, nCount, m_pFile) == nCount;
+}
+
+LONG CFile::Seek(LONG lOffset, UINT nFrom)
+{
+    if (!m_pFile)
+        return -1;
+    const int nWhence = nFrom == current ? SEEK_CUR : (nFrom == end ? SEEK_END : SEEK_SET);
+    if (std::fseek(m_pFile, lOffset, nWhence) != 0)
+        return -1;
+    return GetPosition();
+}
+
+LONG CFile::GetPosition() const
+{
+    if (!m_pFile)
+        return -1;
+    return LONG(std::ftell(m_pFile));
+}
+
+DWORD CFile::GetLength() const
+{
+    if (!m_pFile)
+        return 0;
+    const long lPosition = std::ftell(m_pFile);
+    if (lPosition < 0 || std::fseek(m_pFile, 0, SEEK_END) != 0)
+        return 0;
+    const long lLength = std::ftell(m_pFile);
+    std::fseek(m_pFile, lPosition, SEEK_SET);
+    return lLength < 0 ? 0 : DWORD(lLength);
+}
+
+void CFile::Flush()
+{
+    if (m_pFile)
+        std::fflush(m_pFile);
+}
+
+BOOL ReplaceFileContents(LPCTSTR pszFileName, const void* pData, std::size_t nSize)
+{
+    namespace fs = std::filesystem;
+    if (!pszFileName || !*pszFileName || (nSize > 0 && !pData))
+        return FALSE;
+    std::error_code ec;
+    fs::path target(pszFileName);
+    // A settings file that is a link is replaced where the link points, so the link survives.
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        fs::path resolved = fs::weakly_canonical(target, ec);
+        if (ec)
+            return FALSE;
+        target = resolved;
+    }
+    const fs::file_status oldStatus = fs::status(target, ec);
+    if (fs::exists(oldStatus)) {
+        if (!fs::is_regular_file(oldStatus))
+            return FALSE;
+        // A file that may not be written is left alone, as writing it in place would fail;
+        // the rename would otherwise replace it regardless of its permissions.
+        std::FILE* pProbe = std::fopen(target.c_str(), "r+b");
+        if (!pProbe)
+            return FALSE;
+        std::fclose(pProbe);
+    }
+
+    // A fresh name beside the target; "x" makes fopen fail rather than reuse an existing file.
+    std::mt19937 random(std::random_device {}() ^ unsigned(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::string strTemp;
+    std::FILE* pFile = nullptr;
+    for (int nTry = 0; nTry < 100 && !pFile; ++nTry) {
+        strTemp = target.string() + ".tmp" + std::to_string(random() % 1000000u);
+        pFile = std::fopen(strTemp.c_str(), "wbx");
+        if (!pFile && errno != EEXIST)
+            return FALSE;
+    }
+    if (!pFile)
+        return FALSE;
+
+    bool bOk = nSize == 0 || std::fwrite(pData, 1, nSize, pFile) == nSize;
+    bOk = std::fflush(pFile) == 0 && bOk;
+    // The new contents must be on the disk before the rename makes them the settings file,
+    // or a power cut right after the rename could leave an empty file behind.
+    bOk = ::fsync(::fileno(pFile)) == 0 && bOk;
+    bOk = std::fclose(pFile) == 0 && bOk;
+    if (bOk && fs::exists(oldStatus))
+        fs::permissions(strTemp, oldStatus.permissions(), fs::perm_options::replace, ec);
+    if (!bOk || std::rename(strTemp.c_str(), target.c_str()) != 0) {
+        std::remove(strTemp.c_str());
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,94 @@
+#include "CStringEx.h"
+
+#include "refobj.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+CStringEx::CStringEx(int n)
+{
+    Format("%d", n);
+}
+
+CStringEx::CStringEx(unsigned int n)
+{
+    Format("%u", n);
+}
+
+CStringEx::CStringEx(long n)
+{
+    Format("%ld", n);
+}
+
+CStringEx::CStringEx(unsigned long n)
+{
+    Format("%lu", n);
+}
+
+CStringEx::CStringEx(double x, int nDigits)
+    : CString(RefString(x, nDigits).GetString())
+{
+}
+
+CStringEx::CStringEx(float x, int nDigits)
+    : CStringEx(double(x), nDigits)
+{
+}
+
+int CStringEx::ToInt() const
+{
+    return std::atoi(*this);
+}
+
+long CStringEx::ToLong() const
+{
+    return std::atoi(*this);
+}
+
+unsigned int CStringEx::ToUInt() const
+{
+    return static_cast<unsigned int>(std::strtoul(*this, nullptr, 10));
+}
+
+unsigned long CStringEx::ToULong() const
+{
+    return std::strtoul(*this, nullptr, 10);
+}
+
+double CStringEx::ToDouble() const
+{
+    return std::strtod(*this, nullptr);
+}
+
+float CStringEx::ToFloat() const
+{
+    return static_cast<float>(std::strtod(*this, nullptr));
+}
+
+CStringEx& CStringEx::Pad(int nWidth, char chFill, bool bAtEnd)
+{
+    const int nAdd = nWidth - GetLength();
+    for (int i = 0; i < nAdd; ++i) {
+        if (bAtEnd)
+            *this += chFill;
+        else
+            *this = CString(chFill) + *this;
+    }
+    return *this;
+}
+
+std::int32_t CStringEx::HashCode() const
+{
+    const LPCTSTR psz = *this;
+    const std::uint32_t nLength = std::uint32_t(GetLength());
+    std::uint32_t h = 0;
+    if (nLength < 16) {
+        for (std::uint32_t i = 0; i < nLength; ++i)
+            h = h * 37u + std::uint32_t(std::int32_t(static_cast<signed char>(psz[i])));
+    } else {
+        const std::uint32_t nStep = nLength / 8;
+        for (std::uint32_t i = 0; i < nLength; i += nStep)
+            h = h * 39u + std::uint32_t(std::int32_t(static_cast<signed char>(psz[i])));
+    }
+    return std::int32_t(h);
+}

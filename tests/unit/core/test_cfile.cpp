@@ -1,0 +1,114 @@
+#include "cfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <stdlib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string strTemplate = (fs::temp_directory_path() / "qrx-cfile-XXXXXX").string();
+        ASSERT_NE(mkdtemp(strTemplate.data()), nullptr);
+        m_dir = strTemplate;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    std::string Path(const char* pszName) const { return (m_dir / pszName).string(); }
+    static std::string Contents(const std::string& strPath)
+    {
+        std::ifstream in(strPath, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST_F(CFileTest, WriteReadAndSeek)
+{
+    const std::string strPath = Path("data.bin");
+    {
+        CFile file;
+        ASSERT_TRUE(file.Open(strPath.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary));
+        EXPECT_TRUE(file.Write("0123456789", 10));
+    }
+    CFile file(strPath.c_str(), CFile::modeRead | CFile::typeBinary);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.GetLength(), 10u);
+    char buf[16] = {};
+    EXPECT_EQ(file.Read(buf, 4), 4u);
+    EXPECT_EQ(std::string(buf, 4), "0123");
+    EXPECT_EQ(file.GetPosition(), 4);
+    EXPECT_EQ(file.Seek(-2, CFile::end), 8);
+    EXPECT_EQ(file.Read(buf, 16), 2u);          // a short read at the end
+    EXPECT_EQ(std::string(buf, 2), "89");
+    EXPECT_EQ(file.Read(buf, 16), 0u);
+    EXPECT_EQ(file.Seek(1, CFile::begin), 1);
+    EXPECT_EQ(file.Seek(2, CFile::current), 3);
+    EXPECT_EQ(file.Seek(-5, CFile::begin), -1);
+    EXPECT_FALSE(file.Write("x", 1));           // opened for reading only
+    file.Close();
+    EXPECT_EQ(file.Read(buf, 1), 0u);
+    EXPECT_EQ(file.GetPosition(), -1);
+}
+
+TEST_F(CFileTest, OpenModes)
+{
+    const std::string strPath = Path("modes.bin");
+    CFile file;
+    EXPECT_FALSE(file.Open(strPath.c_str(), CFile::modeRead));     // missing
+    EXPECT_FALSE(file.Open(strPath.c_str(), CFile::modeWrite));    // missing, no modeCreate
+    EXPECT_FALSE(file.Open(nullptr, CFile::modeRead));
+    ASSERT_TRUE(file.Open(strPath.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite));
+    file.Write("abc", 3);
+    file.Close();
+    ASSERT_TRUE(file.Open(strPath.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite));
+    file.Seek(0, CFile::end);
+    file.Write("d", 1);
+    file.Close();
+    EXPECT_EQ(Contents(strPath), "abcd");
+    ASSERT_TRUE(file.Open(strPath.c_str(), CFile::modeCreate | CFile::modeWrite));
+    file.Close();
+    EXPECT_EQ(Contents(strPath), "");
+}
+
+TEST_F(CFileTest, ReplaceFileContentsSwapsTheWholeFile)
+{
+    const std::string strPath = Path("settings.ini");
+    EXPECT_TRUE(ReplaceFileContents(strPath.c_str(), "first\n", 6));
+    EXPECT_EQ(Contents(strPath), "first\n");
+    EXPECT_TRUE(ReplaceFileContents(strPath.c_str(), "", 0));
+    EXPECT_EQ(Contents(strPath), "");
+    EXPECT_TRUE(ReplaceFileContents(strPath.c_str(), "second\n", 7));
+    EXPECT_EQ(Contents(strPath), "second\n");
+
+    // A folder in the way, or a missing folder, is a failure that leaves everything as it was.
+    const std::string strFolder = Path("folder.ini");
+    fs::create_directory(strFolder);
+    EXPECT_FALSE(ReplaceFileContents(strFolder.c_str(), "x", 1));
+    EXPECT_TRUE(fs::is_directory(strFolder));
+    EXPECT_FALSE(ReplaceFileContents(Path("missing/settings.ini").c_str(), "x", 1));
+    EXPECT_FALSE(ReplaceFileContents("", "x", 1));
+
+    int nFiles = 0;
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        nFiles += entry.is_regular_file();
+    EXPECT_EQ(nFiles, 1);       // no temporary file is left behind
+}

@@ -1,0 +1,123 @@
+// Every module that allocates objects reports a failed allocation with its own file name and the
+// line of that allocation. The nothrow allocation functions of this test program can be told to
+// fail the n-th call, so the real code paths run into the failure.
+
+#include "ListT.h"
+#include "RefObjT.h"
+#include "arrayt.h"
+#include "enumerat.h"
+#include "msgbox.h"
+#include "refobj.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <new>
+#include <string>
+
+namespace {
+
+std::atomic<int> s_nFailCountdown { 0 };     // 0: never fail; n: the n-th nothrow allocation fails
+
+bool ShouldFail()
+{
+    int n = s_nFailCountdown.load();
+    if (n <= 0)
+        return false;
+    s_nFailCountdown = n - 1;
+    return n == 1;
+}
+
+} // namespace
+
+void* operator new(std::size_t nSize, const std::nothrow_t&) noexcept
+{
+    if (ShouldFail())
+        return nullptr;
+    try {
+        return ::operator new(nSize);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t nSize, const std::nothrow_t&) noexcept
+{
+    if (ShouldFail())
+        return nullptr;
+    try {
+        return ::operator new[](nSize);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+namespace {
+
+// The 1-based line of the source file whose text, without leading blanks, is exactly strLine.
+int LineOf(const std::string& strFile, const std::string& strLine)
+{
+    std::ifstream in(std::string(QRX_SOURCE_DIR) + "/source/foundation/" + strFile);
+    std::string s;
+    int nFound = 0;
+    for (int n = 1; std::getline(in, s); ++n) {
+        s.erase(0, s.find_first_not_of(' '));
+        if (s == strLine) {
+            EXPECT_EQ(nFound, 0) << strLine << " is not unique in " << strFile;
+            nFound = n;
+        }
+    }
+    EXPECT_NE(nFound, 0) << strLine << " not found in " << strFile;
+    return nFound;
+}
+
+int PrintingBox(HWND, LPCSTR pszText, LPCSTR pszCaption, UINT)
+{
+    std::fprintf(stderr, "<%s|%s>", pszCaption, pszText);
+    std::fflush(stderr);
+    return IDOK;
+}
+
+struct Case {
+    const char* pszLabel;
+    int nFailing;                   // which nothrow allocation of the action fails
+    std::function<void()> action;
+    const char* pszFile;
+    const char* pszAllocationLine;
+};
+
+} // namespace
+
+TEST(AllocationFailureDeathTest, ReportsModuleFileAndRealLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ListT<int> listOne(1);
+    const Case cases[] = {
+        { "shared block", 1, [] { RefString s("abc"); }, "refobj.cpp", "RefBlock* pBlock = QRX_NEW(RefBlock);" },
+        { "string storage", 2, [] { RefString s("abc"); }, "refobj.cpp", "return QRX_NEW(char[nSize]);" },
+        { "single object", 2, [] { RefObjT<int> r(5); }, "RefObjT.h", "return QRX_NEW(T);" },
+        { "array elements", 2, [] { ArrayT<int> a(3); }, "arrayt.h", "return QRX_NEW(T[nSize]);" },
+        { "list element", 1, [] { ListT<int> l(7); }, "ListT.h", "m_pHead = QRX_NEW(T);" },
+        { "list node", 1, [&listOne] { listOne.Append(2); }, "ListT.h", "ListT* pNode = QRX_NEW(ListT(x));" },
+        { "enumeration array", 1, [] { ArrayEnumeration e(3); }, "enumerat.cpp", "m_ppItems = QRX_NEW(void*[nCount]);" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszLabel);
+        const std::string strExpected = std::string("<Assertion Failed![|]Not enough memory to create object !, file ")
+            + c.pszFile + ", line " + std::to_string(LineOf(c.pszFile, c.pszAllocationLine)) + ">";
+        EXPECT_EXIT(
+            {
+                SetMessageBoxHandler(PrintingBox);
+                s_nFailCountdown = c.nFailing;
+                c.action();
+                s_nFailCountdown = 0;
+                std::fprintf(stderr, "no report");
+                std::exit(0);
+            },
+            testing::KilledBySignal(SIGABRT), strExpected);
+    }
+}

@@ -1,0 +1,182 @@
+// Settings files the program did not write itself, and a writer killed while it writes.
+
+#include "Config.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ConfigFaultTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string strTemplate = (fs::temp_directory_path() / "qrx-faults-XXXXXX").string();
+        ASSERT_NE(mkdtemp(strTemplate.data()), nullptr);
+        m_dir = strTemplate;
+        m_strFile = (m_dir / "quarrix.ini").string();
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    void WriteFile(const std::string& strContents)
+    {
+        std::ofstream(m_strFile, std::ios::binary) << strContents;
+    }
+    std::string ReadFile() const
+    {
+        std::ifstream in(m_strFile, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path m_dir;
+    std::string m_strFile;
+};
+
+std::string Text(const RefString& s)
+{
+    return std::string(s.GetString(), s.GetLength());
+}
+
+} // namespace
+
+TEST_F(ConfigFaultTest, ASettingsFileThatIsAFolderGivesDefaults)
+{
+    fs::create_directory(m_strFile);
+    {
+        Config cfg(m_strFile.c_str());
+        EXPECT_EQ(cfg.GetCount(), 0);
+        EXPECT_EQ(cfg.GetInt("Language", 1), 1);
+        cfg.SetSection("Options");
+        cfg.Set("Language", RefString(0));     // cannot be stored; not reported
+    }
+    EXPECT_TRUE(fs::is_directory(m_strFile));
+}
+
+TEST_F(ConfigFaultTest, AFolderThatCannotBeCreatedLosesTheChangeQuietly)
+{
+    std::ofstream(m_dir / "blocker") << "a file where the folder should be";
+    const std::string strPath = (m_dir / "blocker" / "quarrix" / "quarrix.ini").string();
+    {
+        Config cfg(strPath.c_str());
+        EXPECT_EQ(cfg.GetInt("Language", 1), 1);
+        cfg.Set("Language", RefString(0));
+        EXPECT_EQ(cfg.GetInt("Language", 1), 0);
+    }
+    EXPECT_TRUE(fs::is_regular_file(m_dir / "blocker"));
+    EXPECT_EQ(Config(strPath.c_str()).GetInt("Language", 1), 1);
+}
+
+TEST_F(ConfigFaultTest, AnEmptyFileGivesDefaultsAndCanBeWritten)
+{
+    WriteFile("");
+    {
+        Config cfg(m_strFile.c_str());
+        EXPECT_EQ(cfg.GetInt("Control", 1), 1);
+        cfg.SetSection("Options");
+        cfg.Set("Control", RefString(4));
+    }
+    EXPECT_EQ(ReadFile(), "[Options]\nControl=4\n");
+}
+
+TEST_F(ConfigFaultTest, BinaryGarbageNeverBreaksReadingOrWriting)
+{
+    std::mt19937 random(12345);
+    // Bytes drawn mostly from the characters the parser reacts to, and NUL.
+    const char special[] = { '[', ']', '=', ':', '\n', '\r', '\0', 'L', ' ' };
+    for (int nRound = 0; nRound < 50; ++nRound) {
+        std::string strGarbage(std::size_t(random() % 4096), '\0');
+        for (char& ch : strGarbage)
+            ch = random() % 2 ? char(random()) : special[random() % sizeof special];
+        WriteFile(strGarbage);
+        {
+            Config cfg(m_strFile.c_str());
+            for (int i = -1; i <= cfg.GetCount(); ++i) {
+                cfg.GetKeyAt(i);
+                cfg.GetValueAt(i);
+            }
+            cfg.GetInt("Language", 1);
+            cfg.SetSection("Options");
+            cfg.Set("Language", RefString(0));
+        }
+        Config reread(m_strFile.c_str());
+        reread.SetSection("Options");
+        EXPECT_EQ(reread.GetInt("Language", 1), 0) << "round " << nRound;
+    }
+}
+
+TEST_F(ConfigFaultTest, ALineOfOneMebibyteIsReadWhole)
+{
+    const std::string strHuge(1 << 20, 'x');
+    WriteFile(strHuge + "\n[Options]\nBlob=" + strHuge + "\r\nLanguage=1\n" + strHuge);
+    {
+        Config cfg(m_strFile.c_str());
+        cfg.SetSection("Options");
+        EXPECT_EQ(cfg.GetInt("Language", 0), 1);
+        EXPECT_EQ(cfg.GetInt("Control", 4), 4);
+        ASSERT_NE(cfg.GetValue("Blob"), nullptr);
+        EXPECT_EQ(Text(*cfg.GetValue("Blob")), strHuge);
+        cfg.Set("Control", RefString(2));
+    }
+    EXPECT_EQ(ReadFile(), "[Options]\nControl=2\nBlob=" + strHuge + "\nLanguage=1\n");
+}
+
+// A writer stores settings of 64 KiB over and over until it is killed at a random moment; the
+// file read back after each kill is always one whole version.
+TEST_F(ConfigFaultTest, KillingAWriterNeverLeavesAMissingOrTruncatedFile)
+{
+    constexpr std::size_t nBlob = 64 * 1024;
+    {
+        Config cfg(m_strFile.c_str());
+        cfg.SetSection("Options");
+        cfg.Set("Blob", RefString(std::string(nBlob, '0').c_str()));
+        cfg.Set("Language", RefString(0));
+    }
+    std::mt19937 random(2024);
+    for (int nKill = 0; nKill < 40; ++nKill) {
+        const pid_t pid = fork();
+        ASSERT_NE(pid, -1);
+        if (pid == 0) {
+            for (unsigned n = 0;; ++n) {
+                Config cfg(m_strFile.c_str());
+                cfg.SetSection("Options");
+                cfg.Set("Blob", RefString(std::string(nBlob, char('0' + n % 10)).c_str()));
+                cfg.Set("Language", RefString(int(n % 2)));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 20000));
+        kill(pid, SIGKILL);
+        int nStatus = 0;
+        waitpid(pid, &nStatus, 0);
+
+        ASSERT_TRUE(fs::is_regular_file(m_strFile)) << "after kill " << nKill;
+        const std::string strContents = ReadFile();
+        ASSERT_EQ(strContents.size(), std::string("[Options]\nLanguage=0\nBlob=\n").size() + nBlob)
+            << "after kill " << nKill;
+        Config cfg(m_strFile.c_str());
+        cfg.SetSection("Options");
+        ASSERT_NE(cfg.GetValue("Blob"), nullptr);
+        const std::string strBlob = Text(*cfg.GetValue("Blob"));
+        EXPECT_EQ(strBlob, std::string(nBlob, strBlob[0])) << "after kill " << nKill;
+        EXPECT_NE(cfg.GetInt("Language", -1), -1);
+    }
+    // Temporary files of killed writers may remain beside it, but never in its place.
+    EXPECT_TRUE(fs::is_regular_file(m_strFile));
+}
