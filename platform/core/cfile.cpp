@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -103,6 +104,26 @@ void CFile::Flush()
         std::fflush(m_pFile);
 }
 
+namespace {
+
+// Whether the open file holds exactly these bytes.
+bool SameContents(std::FILE* pFile, const void* pData, std::size_t nSize)
+{
+    const auto* pBytes = static_cast<const unsigned char*>(pData);
+    unsigned char buffer[4096];
+    std::size_t nDone = 0;
+    for (;;) {
+        const std::size_t nRead = std::fread(buffer, 1, sizeof buffer, pFile);
+        if (nRead == 0)
+            return nDone == nSize && !std::ferror(pFile);
+        if (nRead > nSize - nDone || std::memcmp(buffer, pBytes + nDone, nRead) != 0)
+            return false;
+        nDone += nRead;
+    }
+}
+
+} // namespace
+
 BOOL ReplaceFileContents(LPCTSTR pszFileName, const void* pData, std::size_t nSize)
 {
     namespace fs = std::filesystem;
@@ -126,7 +147,12 @@ BOOL ReplaceFileContents(LPCTSTR pszFileName, const void* pData, std::size_t nSi
         std::FILE* pProbe = std::fopen(target.c_str(), "r+b");
         if (!pProbe)
             return FALSE;
+        // Contents that are already there are not written again: the game rewrites unchanged
+        // settings at every start, and the flush to the disk below would cost it its start-up time.
+        const bool bSame = SameContents(pProbe, pData, nSize);
         std::fclose(pProbe);
+        if (bSame)
+            return TRUE;
     }
 
     // A fresh name beside the target; "x" makes fopen fail rather than reuse an existing file.

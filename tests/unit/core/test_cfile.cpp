@@ -9,6 +9,7 @@
 #include <string>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -87,6 +88,25 @@ TEST_F(CFileTest, OpenModes)
     ASSERT_TRUE(file.Open(strPath.c_str(), CFile::modeCreate | CFile::modeWrite));
     file.Close();
     EXPECT_EQ(Contents(strPath), "");
+}
+
+TEST_F(CFileTest, ReplaceFileContentsLeavesIdenticalContentsAlone)
+{
+    // The same bytes again keep the very file (no new one renamed over it); a prefix or a
+    // longer text is a change.
+    const std::string strPath = Path("settings.ini");
+    ASSERT_TRUE(ReplaceFileContents(strPath.c_str(), "[Options]\n", 10));
+    struct stat before {};
+    ASSERT_EQ(::stat(strPath.c_str(), &before), 0);
+    EXPECT_TRUE(ReplaceFileContents(strPath.c_str(), "[Options]\n", 10));
+    struct stat after {};
+    ASSERT_EQ(::stat(strPath.c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+
+    EXPECT_TRUE(ReplaceFileContents(strPath.c_str(), "[Options]", 9));
+    EXPECT_EQ(Contents(strPath), "[Options]");
+    EXPECT_TRUE(ReplaceFileContents(strPath.c_str(), "[Options]\n\n", 11));
+    EXPECT_EQ(Contents(strPath), "[Options]\n\n");
 }
 
 TEST_F(CFileTest, ReplaceFileContentsSwapsTheWholeFile)
