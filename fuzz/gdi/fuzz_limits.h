@@ -1,0 +1,21 @@
+#pragma once
+// Inputs whose header asks for a very large picture are skipped: the decoders accept pictures up
+// to 16384 × 16384, and allocating a gigabyte per input would only measure the machine's memory.
+
+#include "gdi.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+inline bool AsksForHugePicture(const std::uint8_t* data, std::size_t size, std::size_t headerAt)
+{
+    if (size < headerAt + sizeof(BITMAPINFOHEADER))
+        return false;
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, data + headerAt, sizeof h);
+    const long long w = std::llabs(static_cast<long long>(h.biWidth));
+    const long long ht = std::llabs(static_cast<long long>(h.biHeight));
+    return w * ht > (1LL << 20);
+}

@@ -1,0 +1,426 @@
+// Drawing contexts: memory DCs and DCs on outside buffers, selection, pixels, fills, blits.
+
+#include "gdi_internal.h"
+#include "gdi_raster.h"
+
+#include <new>
+#include <vector>
+
+using gdi::ObjectKind;
+
+namespace gdi {
+namespace {
+
+// Deleted DCs, for reuse. Never destroyed: a CDC in static storage may delete its DC at exit.
+std::vector<DcObject*>& Retired()
+{
+    static auto* s_retired = new std::vector<DcObject*>();
+    return *s_retired;
+}
+
+// A new DC with the stock brush and font selected; its bitmap slot is empty.
+DcObject* NewDc()
+{
+    DcObject* p = nullptr;
+    std::vector<DcObject*>& retired = Retired();
+    if (!retired.empty()) {
+        p = retired.back();
+        retired.pop_back();
+        p->alive = true;
+    } else {
+        p = new (std::nothrow) DcObject();
+        if (p == nullptr)
+            return nullptr;
+    }
+    p->brush = GetStockObject(WHITE_BRUSH);
+    p->font = GetStockObject(SYSTEM_FONT);
+    return p;
+}
+
+bool ValidBuffer(const PixelBuffer& b)
+{
+    return b.pixels != nullptr && b.width > 0 && b.height > 0 && b.pitch >= b.width;
+}
+
+} // namespace
+
+} // namespace gdi
+
+void DcObject::Reset()
+{
+    gdi::Release(bitmap);
+    gdi::Release(brush);
+    gdi::Release(font);
+    for (GdiObjectData*& p : previous) {
+        gdi::Release(p);
+        p = nullptr;
+    }
+    bitmap = brush = font = nullptr;
+    isBuffer = false;
+    buffer = PixelBuffer{};
+    onDamage = nullptr;
+    textColor = 0;
+    bkColor = 0x00FFFFFF;
+    bkMode = OPAQUE;
+}
+
+gdi::PixelView DcObject::View() const
+{
+    if (isBuffer)
+        return { buffer.pixels, buffer.width, buffer.height, buffer.pitch };
+    if (bitmap == nullptr)
+        return {};
+    return bitmap->View();
+}
+
+void DcObject::ReportDamage(int left, int top, int right, int bottom) const
+{
+    if (isBuffer && onDamage && left < right && top < bottom)
+        onDamage(RECT{ left, top, right, bottom });
+}
+
+HDC CreateBufferDC(const PixelBuffer& buffer, DamageListener onDamage)
+{
+    if (!gdi::ValidBuffer(buffer))
+        return nullptr;
+    DcObject* p = gdi::NewDc();
+    if (p == nullptr)
+        return nullptr;
+    p->isBuffer = true;
+    p->buffer = buffer;
+    p->onDamage = std::move(onDamage);
+    return p;
+}
+
+BOOL SetBufferDCTarget(HDC hdc, const PixelBuffer& buffer)
+{
+    if (!gdi::IsLiveDc(hdc) || !hdc->isBuffer || !gdi::ValidBuffer(buffer))
+        return FALSE;
+    hdc->buffer = buffer;
+    return TRUE;
+}
+
+BOOL DeleteDC(HDC hdc)
+{
+    if (!gdi::IsLiveDc(hdc))
+        return FALSE;
+    hdc->Reset();
+    hdc->alive = false;
+    gdi::Retired().push_back(hdc);
+    return TRUE;
+}
+
+// ---- CDC: lifetime ----
+
+namespace {
+
+DcObject* Dc(HDC h)
+{
+    return gdi::HeldDc(h);
+}
+
+} // namespace
+
+CDC::~CDC()
+{
+    DeleteDC();
+}
+
+BOOL CDC::CreateCompatibleDC(CDC* pDC)
+{
+    (void)pDC; // every DC has the display's format
+    if (m_hDC != nullptr)
+        return FALSE;
+    DcObject* p = gdi::NewDc();
+    if (p == nullptr)
+        return FALSE;
+    p->bitmap = gdi::Placeholder();
+    m_hDC = m_hAttribDC = p;
+    return TRUE;
+}
+
+BOOL CDC::DeleteDC()
+{
+    if (m_hDC == nullptr)
+        return FALSE;
+    HDC h = Detach();
+    return ::DeleteDC(h);
+}
+
+BOOL CDC::Attach(HDC hDC)
+{
+    if (m_hDC != nullptr || !gdi::IsLiveDc(hDC))
+        return FALSE;
+    m_hDC = m_hAttribDC = hDC;
+    return TRUE;
+}
+
+HDC CDC::Detach()
+{
+    HDC h = m_hDC;
+    m_hDC = m_hAttribDC = nullptr;
+    return h;
+}
+
+// ---- CDC: selection ----
+
+namespace {
+
+GdiObjectData** SlotOf(DcObject* dc, ObjectKind kind)
+{
+    switch (kind) {
+    case ObjectKind::Bitmap: return &dc->bitmap;
+    case ObjectKind::Brush: return &dc->brush;
+    case ObjectKind::Font: return &dc->font;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CGdiObject* CDC::SelectObject(CGdiObject* pObject)
+{
+    DcObject* dc = Dc(m_hDC);
+    if (dc == nullptr || pObject == nullptr)
+        return nullptr;
+    GdiObjectData* obj = pObject->m_hObject;
+    if (!gdi::IsLiveObject(obj) || obj->handleDeleted || (obj->kind == ObjectKind::Bitmap && dc->isBuffer))
+        return nullptr;
+    GdiObjectData** slot = SlotOf(dc, obj->kind);
+    GdiObjectData* previous = *slot;
+    gdi::AddRef(obj);
+    *slot = obj;
+    // The caller may select the previous object again, so the DC keeps it (and its wrapper) alive
+    // until the next selection of that kind, even when its handle has been deleted meanwhile.
+    GdiObjectData*& kept = dc->previous[int(obj->kind)];
+    gdi::Release(kept);
+    kept = previous;
+    return gdi::WrapperOf(previous);
+}
+
+CBitmap* CDC::SelectObject(CBitmap* pBitmap)
+{
+    if (pBitmap == nullptr || !gdi::IsLiveObject(pBitmap->m_hObject) || pBitmap->m_hObject->kind != ObjectKind::Bitmap)
+        return nullptr;
+    return static_cast<CBitmap*>(SelectObject(static_cast<CGdiObject*>(pBitmap)));
+}
+
+CBrush* CDC::SelectObject(CBrush* pBrush)
+{
+    if (pBrush == nullptr || !gdi::IsLiveObject(pBrush->m_hObject) || pBrush->m_hObject->kind != ObjectKind::Brush)
+        return nullptr;
+    return static_cast<CBrush*>(SelectObject(static_cast<CGdiObject*>(pBrush)));
+}
+
+CFont* CDC::SelectObject(CFont* pFont)
+{
+    if (pFont == nullptr || !gdi::IsLiveObject(pFont->m_hObject) || pFont->m_hObject->kind != ObjectKind::Font)
+        return nullptr;
+    return static_cast<CFont*>(SelectObject(static_cast<CGdiObject*>(pFont)));
+}
+
+CGdiObject* CDC::SelectStockObject(int nIndex)
+{
+    HGDIOBJ h = GetStockObject(nIndex);
+    return h != nullptr ? SelectObject(CGdiObject::FromHandle(h)) : nullptr;
+}
+
+CBitmap* CDC::GetCurrentBitmap() const
+{
+    DcObject* dc = Dc(m_hDC);
+    return dc != nullptr && dc->bitmap != nullptr ? static_cast<CBitmap*>(gdi::WrapperOf(dc->bitmap)) : nullptr;
+}
+
+CBrush* CDC::GetCurrentBrush() const
+{
+    DcObject* dc = Dc(m_hDC);
+    return dc != nullptr ? static_cast<CBrush*>(gdi::WrapperOf(dc->brush)) : nullptr;
+}
+
+CFont* CDC::GetCurrentFont() const
+{
+    DcObject* dc = Dc(m_hDC);
+    return dc != nullptr ? static_cast<CFont*>(gdi::WrapperOf(dc->font)) : nullptr;
+}
+
+int CDC::GetDeviceCaps(int nIndex) const
+{
+    DcObject* dc = Dc(m_hDC);
+    if (dc == nullptr)
+        return 0;
+    switch (nIndex) {
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case HORZRES: return dc->View().width;
+    case VERTRES: return dc->View().height;
+    default: return 0;
+    }
+}
+
+// ---- CDC: raster ----
+
+namespace {
+
+std::uint32_t PatternOf(const DcObject* dc)
+{
+    return (dc->brush != nullptr && !dc->brush->hollow) ? (dc->brush->color & 0x00FFFFFF) : 0u;
+}
+
+void Report(const DcObject* dc, const gdi::Changed& c)
+{
+    if (c.any)
+        dc->ReportDamage(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
+}
+
+} // namespace
+
+BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
+{
+    DcObject* dc = Dc(m_hDC);
+    if (dc == nullptr)
+        return FALSE;
+    gdi::PixelView src;
+    const bool useSource = gdi::RopUsesSource(dwRop);
+    if (useSource) {
+        DcObject* sdc = pSrcDC != nullptr ? Dc(pSrcDC->m_hDC) : nullptr;
+        if (sdc == nullptr)
+            return FALSE;
+        src = sdc->View();
+    }
+    Report(dc, gdi::Blt(dc->View(), x, y, nWidth, nHeight, useSource ? &src : nullptr, xSrc, ySrc, dwRop, PatternOf(dc)));
+    return TRUE;
+}
+
+BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
+                     int nSrcHeight, DWORD dwRop)
+{
+    DcObject* dc = Dc(m_hDC);
+    if (dc == nullptr)
+        return FALSE;
+    gdi::PixelView src;
+    const bool useSource = gdi::RopUsesSource(dwRop);
+    if (useSource) {
+        DcObject* sdc = pSrcDC != nullptr ? Dc(pSrcDC->m_hDC) : nullptr;
+        if (sdc == nullptr)
+            return FALSE;
+        src = sdc->View();
+    }
+    Report(dc, gdi::Stretch(dc->View(), x, y, nWidth, nHeight, useSource ? &src : nullptr, xSrc, ySrc, nSrcWidth,
+                            nSrcHeight, dwRop, PatternOf(dc)));
+    return TRUE;
+}
+
+BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop)
+{
+    DcObject* dc = Dc(m_hDC);
+    if (dc == nullptr || gdi::RopUsesSource(dwRop))
+        return FALSE;
+    Report(dc, gdi::Blt(dc->View(), x, y, nWidth, nHeight, nullptr, 0, 0, dwRop, PatternOf(dc)));
+    return TRUE;
+}
+
+COLORREF CDC::GetPixel(int x, int y) const
+{
+    DcObject* dc = Dc(m_hDC);
+    if (dc == nullptr)
+        return CLR_INVALID;
+    const gdi::PixelView v = dc->View();
+    if (v.Empty() || x < 0 || y < 0 || x >= v.width || y >= v.height)
+        return CLR_INVALID;
+    return v.Row(y)[x] & 0x00FFFFFF;
+}
+
+COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
+{
+    DcObject* dc = Dc(m_hDC);
+    if (dc == nullptr)
+        return CLR_INVALID;
+    const gdi::PixelView v = dc->View();
+    if (v.Empty() || x < 0 || y < 0 || x >= v.width || y >= v.height)
+        return CLR_INVALID;
+    const COLORREF c = crColor & 0x00FFFFFF;
+    v.Row(y)[x] = c;
+    dc->ReportDamage(x, y, x + 1, y + 1);
+    return c;
+}
+
+void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush)
+{
+    DcObject* dc = Dc(m_hDC);
+    if (dc == nullptr || lpRect == nullptr || pBrush == nullptr || !gdi::IsLiveObject(pBrush->m_hObject))
+        return;
+    const GdiObjectData* brush = pBrush->m_hObject;
+    if (brush->kind != ObjectKind::Brush || brush->hollow)
+        return;
+    FillSolidRect(lpRect, brush->color);
+}
+
+void CDC::FillSolidRect(LPCRECT lpRect, COLORREF crColor)
+{
+    if (lpRect == nullptr)
+        return;
+    const long long w = (long long)lpRect->right - lpRect->left;
+    const long long h = (long long)lpRect->bottom - lpRect->top;
+    if (w <= 0 || h <= 0)
+        return;
+    FillSolidRect(lpRect->left, lpRect->top, int(std::min<long long>(w, 1LL << 30)),
+                  int(std::min<long long>(h, 1LL << 30)), crColor);
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor)
+{
+    DcObject* dc = Dc(m_hDC);
+    if (dc == nullptr)
+        return;
+    Report(dc, gdi::Blt(dc->View(), x, y, cx, cy, nullptr, 0, 0, PATCOPY, crColor & 0x00FFFFFF));
+}
+
+// ---- CDC: text attributes ----
+
+COLORREF CDC::SetTextColor(COLORREF crColor)
+{
+    DcObject* dc = Dc(m_hDC);
+    if (dc == nullptr)
+        return CLR_INVALID;
+    const COLORREF old = dc->textColor;
+    dc->textColor = crColor & 0x00FFFFFF;
+    return old;
+}
+
+COLORREF CDC::GetTextColor() const
+{
+    DcObject* dc = Dc(m_hDC);
+    return dc != nullptr ? dc->textColor : CLR_INVALID;
+}
+
+COLORREF CDC::SetBkColor(COLORREF crColor)
+{
+    DcObject* dc = Dc(m_hDC);
+    if (dc == nullptr)
+        return CLR_INVALID;
+    const COLORREF old = dc->bkColor;
+    dc->bkColor = crColor & 0x00FFFFFF;
+    return old;
+}
+
+COLORREF CDC::GetBkColor() const
+{
+    DcObject* dc = Dc(m_hDC);
+    return dc != nullptr ? dc->bkColor : CLR_INVALID;
+}
+
+int CDC::SetBkMode(int nBkMode)
+{
+    DcObject* dc = Dc(m_hDC);
+    if (dc == nullptr || (nBkMode != TRANSPARENT && nBkMode != OPAQUE))
+        return 0;
+    const int old = dc->bkMode;
+    dc->bkMode = nBkMode;
+    return old;
+}
+
+int CDC::GetBkMode() const
+{
+    DcObject* dc = Dc(m_hDC);
+    return dc != nullptr ? dc->bkMode : 0;
+}

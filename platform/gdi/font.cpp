@@ -1,0 +1,401 @@
+// Fonts: face lookup through fontconfig, rasterising through FreeType (without anti-aliasing).
+//
+// Sizes follow the platform's logical fonts: a positive height is the cell height (the face's
+// Windows ascent + descent), a negative one the em height; a non-zero width is the average
+// character width, reached by scaling the face horizontally.
+
+#include "gdi_fonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <strings.h>
+
+namespace gdi {
+
+const GlyphImage& FontData::Glyph(char32_t cp)
+{
+    auto it = m_glyphs.find(cp);
+    if (it == m_glyphs.end())
+        it = m_glyphs.emplace(cp, Rasterise(cp)).first;
+    return it->second;
+}
+
+char32_t NextCodePoint(const char*& p, const char* end)
+{
+    const auto b0 = static_cast<unsigned char>(*p);
+    if (b0 < 0x80) {
+        ++p;
+        return b0;
+    }
+    int extra = 0;
+    char32_t cp = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = b0 & 0x07;
+    } else {
+        ++p;
+        return '?';
+    }
+    if (end - p <= extra) {
+        ++p;
+        return '?';
+    }
+    for (int i = 1; i <= extra; ++i) {
+        const auto b = static_cast<unsigned char>(p[i]);
+        if ((b & 0xC0) != 0x80) {
+            ++p;
+            return '?';
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    static constexpr char32_t kMin[] = { 0, 0x80, 0x800, 0x10000 };
+    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++p;
+        return '?';
+    }
+    p += extra + 1;
+    return cp;
+}
+
+namespace {
+
+bool g_systemFontsEnabled = true;
+
+bool SameName(const std::string& a, const char* b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+bool OneOf(const char* name, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (strcasecmp(name, n) == 0)
+            return true;
+    return false;
+}
+
+class FreeTypeLibrary {
+public:
+    FreeTypeLibrary()
+    {
+        if (FT_Init_FreeType(&m_lib) != 0)
+            m_lib = nullptr;
+    }
+    ~FreeTypeLibrary()
+    {
+        if (m_lib != nullptr)
+            FT_Done_FreeType(m_lib);
+    }
+    FreeTypeLibrary(const FreeTypeLibrary&) = delete;
+    FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
+    FT_Library Get() const { return m_lib; }
+
+private:
+    FT_Library m_lib = nullptr;
+};
+
+// Every face keeps the library alive, so faces of fonts that live until exit are freed first.
+std::shared_ptr<FreeTypeLibrary> Library()
+{
+    static std::shared_ptr<FreeTypeLibrary> s_lib = std::make_shared<FreeTypeLibrary>();
+    return s_lib;
+}
+
+struct FontFile {
+    std::string path;
+    int index = 0;
+};
+
+// fontconfig's state; FcFini at exit keeps leak checkers quiet about its caches.
+class FontConfig {
+public:
+    ~FontConfig()
+    {
+        if (m_initialised)
+            FcFini();
+    }
+
+    // The file of the first family that fontconfig really has (the match carries one of the
+    // accepted names), else of the generic family's match.
+    bool Find(const FaceRequest& req, bool bold, bool italic, FontFile& out)
+    {
+        if (!m_initialised) {
+            if (!FcInit())
+                return false;
+            m_initialised = true;
+        }
+        for (const std::string& family : req.families)
+            if (Match(family, &req.accepted, bold, italic, out))
+                return true;
+        return !req.generic.empty() && Match(req.generic, nullptr, bold, italic, out);
+    }
+
+private:
+    bool Match(const std::string& family, const std::vector<std::string>* accepted, bool bold, bool italic,
+               FontFile& out)
+    {
+        FcPattern* pattern = FcPatternCreate();
+        if (pattern == nullptr)
+            return false;
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcPatternDestroy(pattern);
+        if (match == nullptr)
+            return false;
+        bool ok = accepted == nullptr;
+        FcChar8* name = nullptr;
+        for (int n = 0; !ok && FcPatternGetString(match, FC_FAMILY, n, &name) == FcResultMatch; ++n)
+            for (const std::string& a : *accepted)
+                if (SameName(a, reinterpret_cast<const char*>(name)))
+                    ok = true;
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (ok && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+            out.path = reinterpret_cast<const char*>(file);
+            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
+                out.index = index;
+        } else {
+            ok = false;
+        }
+        FcPatternDestroy(match);
+        return ok;
+    }
+
+    bool m_initialised = false;
+};
+
+FontConfig& Config()
+{
+    static FontConfig s_config;
+    return s_config;
+}
+
+class FreeTypeFont final : public FontData {
+public:
+    FreeTypeFont(std::shared_ptr<FreeTypeLibrary> lib, FT_Face face, std::string path)
+        : m_lib(std::move(lib)), m_face(face), m_path(std::move(path))
+    {
+    }
+    ~FreeTypeFont() override { FT_Done_Face(m_face); }
+    FreeTypeFont(const FreeTypeFont&) = delete;
+    FreeTypeFont& operator=(const FreeTypeFont&) = delete;
+
+    // Sizes the face for the logical font; false when the face has no usable scale.
+    bool SetSize(const LOGFONT& lf)
+    {
+        const double upem = m_face->units_per_EM;
+        if (upem <= 0)
+            return false;
+        double ascentUnits = m_face->ascender;
+        double descentUnits = -double(m_face->descender);
+        double avgUnits = 0;
+        if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2))) {
+            if (os2->usWinAscent + os2->usWinDescent > 0) {
+                ascentUnits = os2->usWinAscent;
+                descentUnits = os2->usWinDescent;
+            }
+            avgUnits = os2->xAvgCharWidth;
+        }
+        const double cellUnits = ascentUnits + descentUnits;
+        if (cellUnits <= 0)
+            return false;
+
+        const LONG height = lf.lfHeight == 0 ? 16 : lf.lfHeight;
+        double ppemY = 0;
+        int cell = 0;
+        if (height > 0) {
+            cell = height;
+            ppemY = height * upem / cellUnits;
+        } else {
+            ppemY = -double(height);
+            cell = int(std::lround(cellUnits * ppemY / upem));
+        }
+        // The average character width is the frequency-weighted width of the lowercase letters
+        // and the space, the measure Times-era fonts carry in their OS/2 table. Newer fonts store
+        // the plain average over all glyphs there, which for a metric copy of Times is a third
+        // wider and would squeeze a font with a given width far too much.
+        if (const double weighted = WeightedLowercaseWidth(); weighted > 0)
+            avgUnits = weighted;
+        if (avgUnits <= 0)
+            avgUnits = upem / 2;
+        const double naturalAvg = avgUnits * ppemY / upem;
+        const double ppemX = lf.lfWidth > 0 ? ppemY * lf.lfWidth / naturalAvg : ppemY;
+        if (FT_Set_Char_Size(m_face, FT_F26Dot6(std::lround(ppemX * 64)), FT_F26Dot6(std::lround(ppemY * 64)), 72, 72) != 0)
+            return false;
+
+        m_metrics.tmHeight = cell;
+        m_metrics.tmAscent = LONG(std::lround(ascentUnits * ppemY / upem));
+        m_metrics.tmAscent = std::clamp<LONG>(m_metrics.tmAscent, 0, cell);
+        m_metrics.tmDescent = cell - m_metrics.tmAscent;
+        m_metrics.tmInternalLeading = std::max<LONG>(0, cell - LONG(std::lround(ppemY)));
+        m_metrics.tmExternalLeading = 0;
+        m_metrics.tmAveCharWidth = lf.lfWidth > 0 ? lf.lfWidth : LONG(std::lround(naturalAvg));
+        m_metrics.tmMaxCharWidth = LONG(std::lround(m_face->max_advance_width * ppemX / upem));
+        m_metrics.tmWeight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
+        m_bUnderline = lf.lfUnderline != 0;
+        m_bStrikeOut = lf.lfStrikeOut != 0;
+        return true;
+    }
+
+    bool IsBuiltin() const override { return false; }
+    std::string FilePath() const override { return m_path; }
+
+private:
+    // In font units; 0 when the face lacks one of the characters.
+    double WeightedLowercaseWidth() const
+    {
+        static constexpr int kWeights[26] = { 64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20,
+                                              56, 56, 17, 4,  49, 56, 71,  31, 10, 18, 3,  18, 2 };
+        double sum = 0;
+        int total = 0;
+        for (int i = 0; i <= 26; ++i) {
+            const char32_t cp = i < 26 ? char32_t('a' + i) : U' ';
+            const int weight = i < 26 ? kWeights[i] : 166;
+            if (FT_Get_Char_Index(m_face, cp) == 0 || FT_Load_Char(m_face, cp, FT_LOAD_NO_SCALE) != 0)
+                return 0;
+            sum += double(m_face->glyph->advance.x) * weight;
+            total += weight;
+        }
+        return sum / total;
+    }
+
+public:
+
+protected:
+    GlyphImage Rasterise(char32_t cp) override
+    {
+        GlyphImage g;
+        // Bilevel glyphs, hinted for it: every pixel is ink or not. Text drawn twice at the same
+        // place then gives the same pixels, which the game relies on when it redraws its labels
+        // over themselves, and the look is the crisp one of the platform's screen fonts.
+        if (FT_Load_Char(m_face, FT_ULong(cp), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+            return g;
+        const FT_GlyphSlot slot = m_face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        g.left = slot->bitmap_left;
+        g.top = slot->bitmap_top;
+        g.advance = int((slot->advance.x + 32) >> 6);
+        g.width = int(bm.width);
+        g.height = int(bm.rows);
+        g.coverage.assign(std::size_t(g.width) * std::size_t(g.height), 0);
+        const int pitch = bm.pitch < 0 ? -bm.pitch : bm.pitch;
+        for (int y = 0; y < g.height; ++y) {
+            const unsigned char* row = bm.buffer + std::ptrdiff_t(bm.pitch < 0 ? g.height - 1 - y : y) * pitch;
+            std::uint8_t* out = g.coverage.data() + std::size_t(y) * std::size_t(g.width);
+            for (int x = 0; x < g.width; ++x) {
+                if (bm.pixel_mode == FT_PIXEL_MODE_MONO)
+                    out[x] = ((row[x >> 3] >> (7 - (x & 7))) & 1) ? 255 : 0;
+                else if (bm.pixel_mode == FT_PIXEL_MODE_GRAY)
+                    out[x] = row[x];
+            }
+        }
+        return g;
+    }
+
+private:
+    std::shared_ptr<FreeTypeLibrary> m_lib;
+    FT_Face m_face;
+    std::string m_path;
+};
+
+std::shared_ptr<FontData> OpenFreeType(const FontFile& file, const LOGFONT& lf)
+{
+    std::shared_ptr<FreeTypeLibrary> lib = Library();
+    if (lib->Get() == nullptr)
+        return nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib->Get(), file.path.c_str(), file.index, &face) != 0)
+        return nullptr;
+    if (!FT_IS_SCALABLE(face)) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    auto font = std::make_shared<FreeTypeFont>(lib, face, file.path);
+    if (!font->SetSize(lf))
+        return nullptr;
+    return font;
+}
+
+} // namespace
+
+FaceRequest RequestForFaceName(const char* faceName)
+{
+    const char* name = faceName != nullptr ? faceName : "";
+    FaceRequest r;
+    if (OneOf(name, { "TmsRmn", "Tms Rmn", "Times New Roman", "Times", "Roman", "serif" })) {
+        r.families = { "Times New Roman", "Times", "Liberation Serif" };
+        r.accepted = { "Times New Roman", "Times", "Liberation Serif", "Tinos", "Nimbus Roman", "Nimbus Roman No9 L",
+                       "TeX Gyre Termes" };
+        r.generic = "serif";
+    } else if (OneOf(name, { "Courier", "Courier New", "Modern", "monospace" })) {
+        r.families = { "Courier New", "Courier", "Liberation Mono" };
+        r.accepted = { "Courier New", "Courier", "Liberation Mono", "Cousine", "Nimbus Mono PS", "Nimbus Mono L" };
+        r.generic = "monospace";
+    } else if (*name == '\0' || OneOf(name, { "Helv", "MS Sans Serif", "MS Shell Dlg", "System", "Arial", "Helvetica",
+                                              "sans-serif", "sans" })) {
+        r.families = { "Arial", "Helvetica", "Liberation Sans" };
+        r.accepted = { "Arial", "Helvetica", "Liberation Sans", "Arimo", "Nimbus Sans", "Nimbus Sans L",
+                       "TeX Gyre Heros" };
+        r.generic = "sans-serif";
+    } else {
+        r.families = { name };
+        r.accepted = { name };
+        r.generic = "sans-serif";
+    }
+    return r;
+}
+
+void SetSystemFontsEnabled(bool enabled)
+{
+    g_systemFontsEnabled = enabled;
+}
+
+FontData& FontOf(GdiObjectData& font)
+{
+    if (!font.font)
+        font.font = CreateFontData(font.logFont);
+    return *font.font;
+}
+
+std::shared_ptr<FontData> CreateFontData(const LOGFONT& lf)
+{
+    if (g_systemFontsEnabled) {
+        const bool bold = lf.lfWeight >= FW_BOLD - 100;
+        const bool italic = lf.lfItalic != 0;
+        // The same request always finds the same file: ask fontconfig once per name and style.
+        static std::map<std::string, FontFile> s_found;
+        const std::string key = std::string(lf.lfFaceName) + (bold ? "|b" : "|") + (italic ? "i" : "");
+        auto it = s_found.find(key);
+        if (it == s_found.end()) {
+            FontFile file;
+            if (!Config().Find(RequestForFaceName(lf.lfFaceName), bold, italic, file))
+                file.path.clear();
+            it = s_found.emplace(key, file).first;
+        }
+        if (!it->second.path.empty())
+            if (std::shared_ptr<FontData> font = OpenFreeType(it->second, lf))
+                return font;
+    }
+    return CreateBuiltinFont(lf);
+}
+
+} // namespace gdi

@@ -1,0 +1,127 @@
+#pragma once
+// What lies behind the handles of gdi.h: object data, DC data and the pixel view the raster
+// loops work on. Only platform/gdi and its tests include this header.
+
+#include "gdi.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace gdi {
+
+class FontData;
+
+enum class ObjectKind { Bitmap, Brush, Font };
+
+// A window onto 0x00BBGGRR pixels: (x, y) is pixels[y * pitch + x].
+struct PixelView {
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+
+    bool Empty() const { return pixels == nullptr || width <= 0 || height <= 0; }
+    std::uint32_t* Row(int y) const { return pixels + std::ptrdiff_t(y) * pitch; }
+};
+
+} // namespace gdi
+
+// One bitmap, brush or font. The handle holds one reference and every DC that has it selected
+// holds one; when the last is given up the object is retired to a pool for reuse. Its memory
+// is never given back, so a stale handle still points at an object, one that is not alive.
+struct GdiObjectData {
+    explicit GdiObjectData(gdi::ObjectKind k) : kind(k) {}
+    ~GdiObjectData();
+    GdiObjectData(const GdiObjectData&) = delete;
+    GdiObjectData& operator=(const GdiObjectData&) = delete;
+
+    // Back to a new object's state; the pixel buffer keeps its capacity for the next bitmap.
+    void Reset();
+
+    gdi::ObjectKind kind;
+    bool alive = true;
+    int refs = 1;
+    bool handleDeleted = false;  // DeleteObject was called; only selections keep the data alive
+    bool stock = false;          // never deleted
+    CGdiObject* owner = nullptr; // the wrapper that holds the handle, if any
+    CGdiObject* checkedOwner = nullptr; // the owner last found to be of the object's class, or not
+    bool checkedOwnerTyped = false;
+    std::unique_ptr<CGdiObject> platformWrapper; // made by FromHandle when there is no owner
+
+    // Bitmap.
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    SIZE dimension{ 0, 0 };
+
+    // Brush.
+    COLORREF color = 0;
+    bool hollow = false;
+
+    // Font.
+    LOGFONT logFont{};
+    std::shared_ptr<gdi::FontData> font;
+
+    gdi::PixelView View()
+    {
+        return { pixels.data(), width, height, width };
+    }
+};
+
+// A DC. Deleted DCs are retired to a pool like objects, so a stale handle is recognised.
+struct DcObject {
+    DcObject() = default;
+    ~DcObject() = default;
+    DcObject(const DcObject&) = delete;
+    DcObject& operator=(const DcObject&) = delete;
+
+    // Lets go of every selection and returns to a new DC's state.
+    void Reset();
+
+    bool alive = true;
+    bool isBuffer = false;
+    PixelBuffer buffer;
+    DamageListener onDamage;
+
+    GdiObjectData* bitmap = nullptr;      // each selected object holds one reference
+    GdiObjectData* brush = nullptr;
+    GdiObjectData* font = nullptr;
+    GdiObjectData* previous[3] = {}; // per kind: the object the last selection replaced, kept alive
+
+    COLORREF textColor = 0;
+    COLORREF bkColor = 0x00FFFFFF;
+    int bkMode = OPAQUE;
+
+    gdi::PixelView View() const;
+    void ReportDamage(int left, int top, int right, int bottom) const;
+};
+
+namespace gdi {
+
+// Whether a handle of ours is still alive: deleted handles are refused instead of followed.
+inline bool IsLiveObject(HGDIOBJ h)
+{
+    return h != nullptr && h->alive;
+}
+inline bool IsLiveDc(HDC h)
+{
+    return h != nullptr && h->alive;
+}
+inline DcObject* HeldDc(HDC h)
+{
+    return IsLiveDc(h) ? h : nullptr;
+}
+// The 1 × 1 bitmap every memory DC holds until a bitmap of its own is selected; a stock object.
+GdiObjectData* Placeholder();
+// A new object with one reference (the handle's).
+GdiObjectData* NewObject(ObjectKind kind);
+void AddRef(GdiObjectData* p);
+void Release(GdiObjectData* p);
+// A display-format bitmap object, all black; null when the size is out of bounds or memory is short.
+GdiObjectData* NewBitmap(int width, int height);
+// The wrapper to give out for an object: its owner when that is of the right class, else a
+// platform-kept wrapper of the object's kind.
+CGdiObject* WrapperOf(GdiObjectData* p);
+
+} // namespace gdi

@@ -1,0 +1,458 @@
+// Object handles and their wrappers: bitmaps, brushes, fonts, stock objects.
+
+#include "gdi_fonts.h"
+#include "gdi_internal.h"
+#include "resources.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace gdi {
+namespace {
+
+// Retired objects, for reuse. Never destroyed: wrappers in static storage may still give their
+// handles back at exit.
+std::vector<GdiObjectData*>& Retired()
+{
+    static auto* s_retired = new std::vector<GdiObjectData*>();
+    return *s_retired;
+}
+
+// Pixels kept in retired bitmaps for the next ones, in pixels; beyond this a retired bitmap's
+// buffer is freed. Painting makes and drops a few window-sized bitmaps per frame.
+constexpr std::size_t kMaxRetainedPixels = std::size_t(4) << 20;
+std::size_t g_retainedPixels = 0;
+
+GdiObjectData* MakeStock(int index)
+{
+    auto* p = new GdiObjectData(ObjectKind::Brush);
+    p->stock = true;
+    switch (index) {
+    case WHITE_BRUSH: p->color = RGB(255, 255, 255); break;
+    case LTGRAY_BRUSH: p->color = RGB(192, 192, 192); break;
+    case GRAY_BRUSH: p->color = RGB(128, 128, 128); break;
+    case DKGRAY_BRUSH: p->color = RGB(64, 64, 64); break;
+    case BLACK_BRUSH: p->color = RGB(0, 0, 0); break;
+    case NULL_BRUSH: p->hollow = true; break;
+    default: {
+        // The stock fonts: a proportional sans face for the system and dialog fonts, a fixed one for the others.
+        p->kind = ObjectKind::Font;
+        LOGFONT lf{};
+        lf.lfHeight = 16;
+        lf.lfWeight = (index == SYSTEM_FONT) ? FW_BOLD : FW_NORMAL;
+        const bool fixed = (index == ANSI_FIXED_FONT || index == OEM_FIXED_FONT);
+        std::strcpy(lf.lfFaceName, fixed ? "Courier New" : "MS Sans Serif");
+        if (index == DEFAULT_GUI_FONT || index == ANSI_VAR_FONT)
+            lf.lfHeight = 13;
+        p->logFont = lf;
+        break; // the face is looked up when text first needs it (gdi::FontOf), not with every new DC
+    }
+    }
+    return p;
+}
+
+bool IsKnownStock(int index)
+{
+    return (index >= WHITE_BRUSH && index <= NULL_BRUSH) || index == SYSTEM_FONT || index == DEFAULT_GUI_FONT
+        || index == ANSI_VAR_FONT || index == ANSI_FIXED_FONT || index == OEM_FIXED_FONT;
+}
+
+} // namespace
+
+GdiObjectData* NewObject(ObjectKind kind)
+{
+    std::vector<GdiObjectData*>& retired = Retired();
+    if (retired.empty())
+        return new (std::nothrow) GdiObjectData(kind);
+    GdiObjectData* p = retired.back();
+    retired.pop_back();
+    g_retainedPixels -= p->pixels.capacity();
+    if (kind != ObjectKind::Bitmap)
+        std::vector<std::uint32_t>().swap(p->pixels); // a brush or font has no use for pixels
+    p->kind = kind;
+    p->alive = true;
+    return p;
+}
+
+GdiObjectData* NewBitmap(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxBitmapDimension || height > kMaxBitmapDimension)
+        return nullptr;
+    const std::size_t n = std::size_t(width) * std::size_t(height);
+    // Prefer a recently retired bitmap whose buffer is large enough: no allocation, no page faults.
+    std::vector<GdiObjectData*>& retired = Retired();
+    const std::size_t look = std::min<std::size_t>(retired.size(), 8);
+    for (std::size_t i = 0; i < look; ++i) {
+        GdiObjectData*& candidate = retired[retired.size() - 1 - i];
+        if (candidate->pixels.capacity() >= n) {
+            std::swap(candidate, retired.back());
+            break;
+        }
+    }
+    GdiObjectData* p = NewObject(ObjectKind::Bitmap);
+    if (p == nullptr)
+        return nullptr;
+    try {
+        p->pixels.assign(n, 0u);
+    } catch (const std::bad_alloc&) {
+        Release(p);
+        return nullptr;
+    }
+    p->width = width;
+    p->height = height;
+    return p;
+}
+
+GdiObjectData* Placeholder()
+{
+    static GdiObjectData* s_placeholder = [] {
+        auto* p = new GdiObjectData(ObjectKind::Bitmap);
+        p->stock = true;
+        p->width = p->height = 1;
+        p->pixels.assign(1, 0u);
+        return p;
+    }();
+    return s_placeholder;
+}
+
+void AddRef(GdiObjectData* p)
+{
+    if (p != nullptr && !p->stock)
+        ++p->refs;
+}
+
+void Release(GdiObjectData* p)
+{
+    if (p == nullptr || p->stock)
+        return;
+    if (--p->refs == 0) {
+        p->Reset();
+        p->alive = false;
+        if (g_retainedPixels + p->pixels.capacity() > kMaxRetainedPixels)
+            std::vector<std::uint32_t>().swap(p->pixels);
+        g_retainedPixels += p->pixels.capacity();
+        Retired().push_back(p);
+    }
+}
+
+CGdiObject* WrapperOf(GdiObjectData* p)
+{
+    if (p == nullptr)
+        return nullptr;
+    CGdiObject* owner = p->owner;
+    if (owner != nullptr) {
+        // Whether the owner is of the object's class is asked once per owner: the answer is
+        // needed on every selection, and a dynamic_cast is the costliest step of one.
+        if (owner != p->checkedOwner) {
+            bool typed = false;
+            switch (p->kind) {
+            case ObjectKind::Bitmap: typed = dynamic_cast<CBitmap*>(owner) != nullptr; break;
+            case ObjectKind::Brush: typed = dynamic_cast<CBrush*>(owner) != nullptr; break;
+            case ObjectKind::Font: typed = dynamic_cast<CFont*>(owner) != nullptr; break;
+            }
+            p->checkedOwner = owner;
+            p->checkedOwnerTyped = typed;
+        }
+        if (p->checkedOwnerTyped)
+            return owner;
+    }
+    if (!p->platformWrapper) {
+        switch (p->kind) {
+        case ObjectKind::Bitmap: p->platformWrapper = std::make_unique<CBitmap>(); break;
+        case ObjectKind::Brush: p->platformWrapper = std::make_unique<CBrush>(); break;
+        case ObjectKind::Font: p->platformWrapper = std::make_unique<CFont>(); break;
+        }
+        // Set directly: Attach would make it the owner.
+        p->platformWrapper->m_hObject = p;
+    }
+    return p->platformWrapper.get();
+}
+
+} // namespace gdi
+
+using gdi::ObjectKind;
+
+GdiObjectData::~GdiObjectData()
+{
+    // The platform's wrapper does not own the handle: it must not delete it on its way out.
+    if (platformWrapper)
+        platformWrapper->m_hObject = nullptr;
+}
+
+void GdiObjectData::Reset()
+{
+    if (platformWrapper) {
+        platformWrapper->m_hObject = nullptr;
+        platformWrapper.reset();
+    }
+    refs = 1;
+    handleDeleted = false;
+    stock = false;
+    owner = nullptr;
+    checkedOwner = nullptr;
+    width = height = 0;
+    pixels.clear();
+    dimension = { 0, 0 };
+    color = 0;
+    hollow = false;
+    logFont = LOGFONT{};
+    font.reset();
+}
+
+BOOL DeleteObject(HGDIOBJ hObject)
+{
+    if (!gdi::IsLiveObject(hObject))
+        return FALSE;
+    if (hObject->stock)
+        return TRUE;
+    if (hObject->handleDeleted)
+        return FALSE;
+    hObject->handleDeleted = true;
+    hObject->owner = nullptr;
+    hObject->checkedOwner = nullptr;
+    gdi::Release(hObject);
+    return TRUE;
+}
+
+HGDIOBJ GetStockObject(int fnObject)
+{
+    if (!gdi::IsKnownStock(fnObject))
+        return nullptr;
+    static GdiObjectData* s_stock[DEFAULT_GUI_FONT + 1] = {};
+    if (s_stock[fnObject] == nullptr)
+        s_stock[fnObject] = gdi::MakeStock(fnObject);
+    return s_stock[fnObject];
+}
+
+// ---- CGdiObject ----
+
+CGdiObject::~CGdiObject()
+{
+    DeleteObject();
+}
+
+BOOL CGdiObject::Attach(HGDIOBJ hObject)
+{
+    if (m_hObject != nullptr || !gdi::IsLiveObject(hObject) || hObject->handleDeleted)
+        return FALSE;
+    m_hObject = hObject;
+    if (!hObject->stock) {
+        hObject->owner = this;
+        hObject->checkedOwner = nullptr;
+    }
+    return TRUE;
+}
+
+HGDIOBJ CGdiObject::Detach()
+{
+    HGDIOBJ h = m_hObject;
+    if (gdi::IsLiveObject(h) && h->owner == this) {
+        h->owner = nullptr;
+        h->checkedOwner = nullptr;
+    }
+    m_hObject = nullptr;
+    return h;
+}
+
+BOOL CGdiObject::DeleteObject()
+{
+    if (m_hObject == nullptr)
+        return FALSE;
+    HGDIOBJ h = Detach();
+    return ::DeleteObject(h);
+}
+
+BOOL CGdiObject::CreateStockObject(int nIndex)
+{
+    if (m_hObject != nullptr)
+        return FALSE;
+    HGDIOBJ h = GetStockObject(nIndex);
+    return h != nullptr && Attach(h);
+}
+
+CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject)
+{
+    if (!gdi::IsLiveObject(hObject))
+        return nullptr;
+    return gdi::WrapperOf(hObject);
+}
+
+// ---- CBitmap ----
+
+namespace {
+
+GdiObjectData* BitmapOf(HGDIOBJ h)
+{
+    return (gdi::IsLiveObject(h) && h->kind == ObjectKind::Bitmap) ? h : nullptr;
+}
+
+} // namespace
+
+BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits)
+{
+    if (m_hObject != nullptr || nPlanes != 1 || nBitcount != 32)
+        return FALSE;
+    GdiObjectData* p = gdi::NewBitmap(nWidth, nHeight);
+    if (p == nullptr)
+        return FALSE;
+    if (lpBits != nullptr)
+        std::memcpy(p->pixels.data(), lpBits, p->pixels.size() * sizeof(std::uint32_t));
+    return Attach(p);
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
+{
+    (void)pDC; // every DC has the display's format
+    return CreateBitmap(nWidth, nHeight, 1, 32, nullptr);
+}
+
+BOOL CBitmap::LoadBitmap(LPCTSTR lpszResourceName)
+{
+    if (m_hObject != nullptr || lpszResourceName == nullptr)
+        return FALSE;
+    ResourceData res;
+    if (!FindResourceData("BITMAP", lpszResourceName, res))
+        return FALSE;
+    HBITMAP h = DecodeDib(res.data, res.size);
+    if (h == nullptr)
+        return FALSE;
+    return Attach(h);
+}
+
+int CBitmap::GetBitmap(BITMAP* pBitMap) const
+{
+    GdiObjectData* p = BitmapOf(m_hObject);
+    if (p == nullptr || pBitMap == nullptr)
+        return 0;
+    pBitMap->bmType = 0;
+    pBitMap->bmWidth = p->width;
+    pBitMap->bmHeight = p->height;
+    pBitMap->bmWidthBytes = p->width * 4;
+    pBitMap->bmPlanes = 1;
+    pBitMap->bmBitsPixel = 32;
+    pBitMap->bmBits = nullptr;
+    return int(sizeof(BITMAP));
+}
+
+DWORD CBitmap::GetBitmapBits(DWORD dwCount, LPVOID lpBits) const
+{
+    GdiObjectData* p = BitmapOf(m_hObject);
+    if (p == nullptr || lpBits == nullptr)
+        return 0;
+    const std::size_t n = std::min<std::size_t>(dwCount, p->pixels.size() * sizeof(std::uint32_t));
+    std::memcpy(lpBits, p->pixels.data(), n);
+    return DWORD(n);
+}
+
+DWORD CBitmap::SetBitmapBits(DWORD dwCount, const void* lpBits)
+{
+    GdiObjectData* p = BitmapOf(m_hObject);
+    if (p == nullptr || lpBits == nullptr)
+        return 0;
+    const std::size_t n = std::min<std::size_t>(dwCount, p->pixels.size() * sizeof(std::uint32_t));
+    std::memcpy(p->pixels.data(), lpBits, n);
+    return DWORD(n);
+}
+
+SIZE CBitmap::SetBitmapDimension(int nWidth, int nHeight)
+{
+    GdiObjectData* p = BitmapOf(m_hObject);
+    if (p == nullptr)
+        return { 0, 0 };
+    const SIZE old = p->dimension;
+    p->dimension = { nWidth, nHeight };
+    return old;
+}
+
+SIZE CBitmap::GetBitmapDimension() const
+{
+    GdiObjectData* p = BitmapOf(m_hObject);
+    return p != nullptr ? p->dimension : SIZE{ 0, 0 };
+}
+
+CBitmap* CBitmap::FromHandle(HBITMAP hBitmap)
+{
+    GdiObjectData* p = BitmapOf(hBitmap);
+    return p != nullptr ? static_cast<CBitmap*>(gdi::WrapperOf(p)) : nullptr;
+}
+
+// ---- CBrush ----
+
+CBrush::CBrush(COLORREF crColor)
+{
+    CreateSolidBrush(crColor);
+}
+
+BOOL CBrush::CreateSolidBrush(COLORREF crColor)
+{
+    if (m_hObject != nullptr)
+        return FALSE;
+    GdiObjectData* p = gdi::NewObject(ObjectKind::Brush);
+    if (p == nullptr)
+        return FALSE;
+    p->color = crColor & 0x00FFFFFF;
+    return Attach(p);
+}
+
+CBrush* CBrush::FromHandle(HBRUSH hBrush)
+{
+    if (!gdi::IsLiveObject(hBrush) || hBrush->kind != ObjectKind::Brush)
+        return nullptr;
+    return static_cast<CBrush*>(gdi::WrapperOf(hBrush));
+}
+
+// ---- CFont ----
+
+BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
+                       BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
+                       BYTE nQuality, BYTE nPitchAndFamily, LPCTSTR lpszFacename)
+{
+    LOGFONT lf{};
+    lf.lfHeight = nHeight;
+    lf.lfWidth = nWidth;
+    lf.lfEscapement = nEscapement;
+    lf.lfOrientation = nOrientation;
+    lf.lfWeight = nWeight;
+    lf.lfItalic = bItalic;
+    lf.lfUnderline = bUnderline;
+    lf.lfStrikeOut = cStrikeOut;
+    lf.lfCharSet = nCharSet;
+    lf.lfOutPrecision = nOutPrecision;
+    lf.lfClipPrecision = nClipPrecision;
+    lf.lfQuality = nQuality;
+    lf.lfPitchAndFamily = nPitchAndFamily;
+    if (lpszFacename != nullptr) {
+        std::strncpy(lf.lfFaceName, lpszFacename, LF_FACESIZE - 1);
+        lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+    }
+    return CreateFontIndirect(&lf);
+}
+
+BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
+{
+    if (m_hObject != nullptr || lpLogFont == nullptr)
+        return FALSE;
+    GdiObjectData* p = gdi::NewObject(ObjectKind::Font);
+    if (p == nullptr)
+        return FALSE;
+    p->logFont = *lpLogFont;
+    p->logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
+    return Attach(p); // the face is found on first use (gdi::FontOf)
+}
+
+int CFont::GetLogFont(LOGFONT* pLogFont) const
+{
+    if (!gdi::IsLiveObject(m_hObject) || m_hObject->kind != ObjectKind::Font || pLogFont == nullptr)
+        return 0;
+    *pLogFont = m_hObject->logFont;
+    return int(sizeof(LOGFONT));
+}
+
+CFont* CFont::FromHandle(HFONT hFont)
+{
+    if (!gdi::IsLiveObject(hFont) || hFont->kind != ObjectKind::Font)
+        return nullptr;
+    return static_cast<CFont*>(gdi::WrapperOf(hFont));
+}
