@@ -1,0 +1,63 @@
+#include "backend.h"
+
+#include "msgbox.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace qrx {
+
+namespace {
+
+std::atomic<Backend*> s_backend { nullptr };
+
+int BackendMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type)
+{
+    if (Backend* backend = s_backend.load())
+        return backend->messageBox(nullptr, text ? text : "", caption ? caption : "", type);
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    return IDOK;
+}
+
+} // namespace
+
+void SetEventText(InputEvent& event, const char* utf8)
+{
+    std::size_t n = utf8 ? std::strlen(utf8) : 0;
+    if (n > sizeof event.text - 1) {
+        n = sizeof event.text - 1;
+        // Back to the start of the character that would be cut.
+        while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    if (n)
+        std::memcpy(event.text, utf8, n);
+    event.text[n] = 0;
+}
+
+Backend* InstallBackend(Backend* backend)
+{
+    Backend* previous = s_backend.exchange(backend);
+    // Message boxes (also the assertion report's) go to the machine's own dialog from now on.
+    SetMessageBoxHandler(backend ? &BackendMessageBox : nullptr);
+    return previous;
+}
+
+Backend& CurrentBackend()
+{
+    Backend* backend = s_backend.load();
+    if (!backend) {
+        std::fprintf(stderr, "No platform backend installed: call qrx::InstallBackend first.\n");
+        std::abort();
+    }
+    return *backend;
+}
+
+Backend* InstalledBackend()
+{
+    return s_backend.load();
+}
+
+} // namespace qrx

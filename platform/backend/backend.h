@@ -1,0 +1,168 @@
+#pragma once
+// The one way the platform layer reaches the machine: windows that show a picture, input events,
+// a clock, periodic timers on a timer thread, sound out, joysticks in and modal message boxes.
+// Two implementations exist: the SDL backend (a real desktop) and the headless backend (tests,
+// simulation, benchmarks: a virtual clock, injected input, recorded output).
+//
+// Pixels are the display format of gdi.h: 0x00BBGGRR in a std::uint32_t.
+// Unless a method says otherwise it is called from the thread that made the windows.
+
+#include "wintypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qrx {
+
+// Modifier keys held while a key or mouse event happened.
+enum Modifier : unsigned {
+    kModShift = 1,
+    kModCtrl = 2,
+    kModAlt = 4,
+};
+
+enum class InputKind {
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    KeyDown,
+    KeyUp,
+    Text,          // text typed, after its KeyDown (as a desktop's input method delivers it)
+    FocusGained,
+    FocusLost,
+    CloseRequest,  // the user (or SIGTERM/SIGINT) asks the window to close
+};
+
+class BackendWindow;
+
+struct InputEvent {
+    InputKind kind = InputKind::MouseMove;
+    BackendWindow* window = nullptr;  // the window the event is for
+    int x = 0;                        // mouse: picture coordinates of the window (0, 0 top left)
+    int y = 0;
+    int button = 0;                   // MouseDown/MouseUp: 1 left, 2 right, 3 middle
+    unsigned buttons = 0;             // mouse buttons held after the event: MK_LBUTTON | MK_RBUTTON
+    UINT key = 0;                     // KeyDown/KeyUp: virtual key (VK_..., 'A'..'Z', '0'..'9'); 0 unknown
+    unsigned modifiers = 0;           // Modifier bits held
+    bool repeat = false;              // KeyDown: auto-repeat of a held key
+    char text[32] = {};               // Text: one or more UTF-8 characters, zero-terminated
+};
+
+// Puts UTF-8 text into event.text, cut before the first character that does not fit whole.
+void SetEventText(InputEvent& event, const char* utf8);
+
+// A top-level window on the machine. Its picture has the window's content size; the platform draws
+// into pixels() and then presents the rectangles it changed.
+class BackendWindow {
+public:
+    virtual ~BackendWindow() = default;
+    BackendWindow() = default;
+    BackendWindow(const BackendWindow&) = delete;
+    BackendWindow& operator=(const BackendWindow&) = delete;
+
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // The picture: width() × height() pixels, row y at pixels() + y * pitch().
+    virtual std::uint32_t* pixels() = 0;
+    virtual int pitch() const = 0;
+    // Shows these rectangles of the picture on the screen (right and bottom outside; clipped).
+    virtual void present(const RECT* rects, int count) = 0;
+    virtual void setTitle(const char* utf8) = 0;
+    // pixels: w × h, 0x00BBGGRR, pure black transparent. Several sizes may be given in turn; the
+    // last one set is used.
+    virtual void setIcon(const std::uint32_t* pixels, int w, int h) = 0;
+    virtual void show(bool visible) = 0;
+    // Top-left corner of the picture on the screen.
+    virtual void setPosition(int x, int y) = 0;
+};
+
+// Raw joystick state as the machine reports it.
+struct JoystickState {
+    int x = 0;              // -32768 .. 32767, 0 at rest
+    int y = 0;
+    unsigned buttons = 0;   // bit n: button n + 1 pressed
+};
+
+struct JoystickInfo {
+    std::string name;
+    int axes = 0;
+    int buttons = 0;
+};
+
+// A clock that moves only when told to (the headless backend's).
+class VirtualClock {
+public:
+    virtual ~VirtualClock() = default;
+    // Moves the clock forward to `ms`, running each periodic-timer callback that falls due on the
+    // way at its own due time, in time order. A time in the past changes nothing.
+    virtual void advanceTo(std::uint64_t ms) = 0;
+    // The earliest due time of a periodic timer; UINT64_MAX when none runs.
+    virtual std::uint64_t nextTimerDeadline() const = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    Backend() = default;
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+
+    // What the About box names: "SDL 2.26.5", "headless".
+    virtual std::string describe() const = 0;
+
+    // Milliseconds on this backend's clock (real or virtual); monotonic. Any thread.
+    virtual std::uint64_t now() = 0;
+    // The virtual clock, or null for a real one.
+    virtual VirtualClock* virtualClock() { return nullptr; }
+
+    // A hidden window whose picture is width × height, at (x, y) on the screen. Null on failure.
+    virtual std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height,
+                                                        const char* title) = 0;
+
+    // Takes the next input event without waiting; false when none is waiting.
+    virtual bool pollInput(InputEvent& out) = 0;
+    // Waits until an input event is waiting, wake() is called, or timeoutMs have passed (< 0: no
+    // limit). Returns at once when something is waiting already or a wake() is pending.
+    virtual void waitForEvent(int timeoutMs) = 0;
+    // Ends the current or next waitForEvent. Any thread (the message queue calls it after a post).
+    virtual void wake() = 0;
+
+    // Calls onTick every periodMs (>= 1) on the timer thread (headless: on the virtual clock), each
+    // call due at start + k × periodMs so that late calls do not drift. Returns an id > 0, 0 on
+    // failure. onTick may only post messages.
+    virtual int startPeriodicTimer(unsigned periodMs, std::function<void()> onTick) = 0;
+    // Stops the timer: once this returns no further call starts, and a call running on another
+    // thread has finished. Calling it from the timer's own callback is allowed. Any thread.
+    virtual void stopPeriodicTimer(int id) = 0;
+
+    // Ends the sound playing, then plays the WAV file at `path` asynchronously. `name` is what the
+    // program asked for (recorded by the headless backend); path is null when no file was found.
+    // Returns false (silence) when the file cannot be read or played or there is no audio device.
+    virtual bool playSound(const char* name, const char* path) = 0;
+    // Ends the sound playing, if any.
+    virtual void stopSound() = 0;
+    // A sound is still playing (the headless backend's sounds end at once).
+    virtual bool soundPlaying() = 0;
+
+    // Joysticks attached now; index 0 is the first. Any thread.
+    virtual int joystickCount() = 0;
+    virtual bool joystickInfo(int index, JoystickInfo& out) = 0;
+    // Reads the joystick now; false when there is no such joystick. Any thread.
+    virtual bool joystickState(int index, JoystickState& out) = 0;
+
+    // A modal message box (uType: MB_OK, MB_OKCANCEL, MB_YESNO with an MB_ICON... style); returns
+    // IDOK, IDCANCEL, IDYES or IDNO. owner may be null.
+    virtual int messageBox(BackendWindow* owner, const char* text, const char* caption, UINT uType) = 0;
+};
+
+// Makes `backend` the one the platform uses (not owned; null uninstalls) and routes MessageBox to
+// it. A program does this once at start, before it makes a window. Returns the previous one.
+Backend* InstallBackend(Backend* backend);
+// The installed backend; ends the program with a message when there is none.
+Backend& CurrentBackend();
+// The installed backend or null.
+Backend* InstalledBackend();
+
+} // namespace qrx

@@ -1,0 +1,573 @@
+#include "headless_backend.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace qrx {
+
+namespace {
+
+// A sound file counts as playable when it starts like a RIFF/WAVE file; the headless backend plays
+// nothing, but the program's behaviour with an unreadable file must be the same as on a machine.
+bool LooksLikeWave(const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    unsigned char head[12] = {};
+    std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+}
+
+} // namespace
+
+HeadlessBackend::HeadlessBackend(std::uint64_t startMs)
+    : m_now(startMs)
+{
+    InstallBackend(this);
+}
+
+HeadlessBackend::~HeadlessBackend()
+{
+    if (InstalledBackend() == this)
+        InstallBackend(nullptr);
+}
+
+// ---- Clock ----
+
+std::uint64_t HeadlessBackend::now()
+{
+    unsigned step = 0;
+    std::uint64_t target = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        // Reads made by timer callbacks while the clock advances must not move it again.
+        if (m_stepPerRead == 0 || m_runningTimer != 0)
+            return m_now;
+        step = m_stepPerRead;
+        target = m_now + step;
+    }
+    advanceTo(target);
+    std::lock_guard lock(m_mutex);
+    return m_now;
+}
+
+bool HeadlessBackend::runNextTimerUpTo(std::uint64_t limit)
+{
+    std::function<void()> onTick;
+    int id = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        auto due = m_timers.end();
+        for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+            if (it->second.next <= limit && (due == m_timers.end() || it->second.next < due->second.next))
+                due = it;
+        }
+        if (due == m_timers.end())
+            return false;
+        id = due->first;
+        m_now = std::max(m_now, due->second.next);
+        due->second.next += due->second.period;
+        onTick = due->second.onTick;
+        m_runningTimer = id;
+        m_runningThread = std::this_thread::get_id();
+    }
+    onTick();
+    {
+        std::lock_guard lock(m_mutex);
+        m_runningTimer = 0;
+    }
+    m_wakeup.notify_all();
+    return true;
+}
+
+void HeadlessBackend::advanceTo(std::uint64_t ms)
+{
+    while (runNextTimerUpTo(ms)) {
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_now = std::max(m_now, ms);
+    }
+    m_wakeup.notify_all();
+}
+
+std::uint64_t HeadlessBackend::nextTimerDeadline() const
+{
+    std::lock_guard lock(m_mutex);
+    std::uint64_t next = UINT64_MAX;
+    for (const auto& [id, timer] : m_timers)
+        next = std::min(next, timer.next);
+    return next;
+}
+
+void HeadlessBackend::setAutoAdvance(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_autoAdvance = on;
+}
+
+void HeadlessBackend::setClockStepPerRead(unsigned ms)
+{
+    std::lock_guard lock(m_mutex);
+    m_stepPerRead = ms;
+}
+
+int HeadlessBackend::startPeriodicTimer(unsigned periodMs, std::function<void()> onTick)
+{
+    if (periodMs == 0 || !onTick)
+        return 0;
+    std::lock_guard lock(m_mutex);
+    int id = m_nextTimerId++;
+    Timer timer;
+    timer.period = periodMs;
+    timer.start = m_now;
+    timer.next = m_now + periodMs;
+    timer.onTick = std::move(onTick);
+    m_timers.emplace(id, std::move(timer));
+    return id;
+}
+
+void HeadlessBackend::stopPeriodicTimer(int id)
+{
+    std::unique_lock lock(m_mutex);
+    m_timers.erase(id);
+    // A call of this timer running on the advancing thread finishes first, unless the caller is
+    // that call itself (a callback stopping its own timer must not wait for itself).
+    m_wakeup.wait(lock, [&] { return m_runningTimer != id || m_runningThread == std::this_thread::get_id(); });
+}
+
+// ---- Events ----
+
+void HeadlessBackend::queue(InputEvent event)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!event.window)
+            event.window = m_lastShown ? m_lastShown : (m_windows.empty() ? nullptr : m_windows.back());
+        m_input.push_back(event);
+    }
+    m_wakeup.notify_all();
+}
+
+void HeadlessBackend::inject(const InputEvent& event)
+{
+    queue(event);
+}
+
+bool HeadlessBackend::pollInput(InputEvent& out)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_input.empty())
+        return false;
+    out = m_input.front();
+    m_input.pop_front();
+    return true;
+}
+
+void HeadlessBackend::waitForEvent(int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_input.empty() || m_wakePending) {
+        m_wakePending = false;
+        return;
+    }
+    if (m_autoAdvance && (timeoutMs >= 0 || !m_timers.empty())) {
+        std::uint64_t target = timeoutMs >= 0 ? m_now + std::uint64_t(timeoutMs) : UINT64_MAX;
+        lock.unlock();
+        // Stop at the first timer call: what it posts must be handled before time goes on.
+        std::uint64_t deadline = nextTimerDeadline();
+        advanceTo(std::min(target, deadline));
+        return;
+    }
+    std::uint64_t limit = timeoutMs >= 0 ? m_now + std::uint64_t(timeoutMs) : UINT64_MAX;
+    m_wakeup.wait(lock, [&] { return m_wakePending || !m_input.empty() || m_now >= limit; });
+    m_wakePending = false;
+}
+
+void HeadlessBackend::wake()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_wakePending = true;
+    }
+    m_wakeup.notify_all();
+}
+
+void HeadlessBackend::mouseMove(int x, int y, HeadlessWindow* window)
+{
+    InputEvent e;
+    e.kind = InputKind::MouseMove;
+    e.window = window;
+    e.x = x;
+    e.y = y;
+    queue(e);
+}
+
+void HeadlessBackend::mouseDown(int x, int y, int button, HeadlessWindow* window)
+{
+    InputEvent e;
+    e.kind = InputKind::MouseDown;
+    e.window = window;
+    e.x = x;
+    e.y = y;
+    e.button = button;
+    e.buttons = button == 1 ? MK_LBUTTON : button == 2 ? MK_RBUTTON : 0;
+    queue(e);
+}
+
+void HeadlessBackend::mouseUp(int x, int y, int button, HeadlessWindow* window)
+{
+    InputEvent e;
+    e.kind = InputKind::MouseUp;
+    e.window = window;
+    e.x = x;
+    e.y = y;
+    e.button = button;
+    queue(e);
+}
+
+void HeadlessBackend::clickClient(int x, int y, int button)
+{
+    mouseDown(x, y + kMenuBarHeight, button);
+    mouseUp(x, y + kMenuBarHeight, button);
+}
+
+void HeadlessBackend::keyDown(UINT vk, unsigned modifiers, bool repeat)
+{
+    InputEvent e;
+    e.kind = InputKind::KeyDown;
+    e.key = vk;
+    e.modifiers = modifiers;
+    e.repeat = repeat;
+    queue(e);
+}
+
+void HeadlessBackend::keyUp(UINT vk, unsigned modifiers)
+{
+    InputEvent e;
+    e.kind = InputKind::KeyUp;
+    e.key = vk;
+    e.modifiers = modifiers;
+    queue(e);
+}
+
+void HeadlessBackend::text(const char* utf8)
+{
+    InputEvent e;
+    e.kind = InputKind::Text;
+    SetEventText(e, utf8);
+    queue(e);
+}
+
+void HeadlessBackend::typeChar(char c)
+{
+    unsigned char u = static_cast<unsigned char>(c);
+    UINT vk = 0;
+    unsigned modifiers = 0;
+    if (std::isalpha(u)) {
+        vk = UINT(std::toupper(u));
+        if (std::isupper(u))
+            modifiers = kModShift;
+    } else if (std::isdigit(u)) {
+        vk = u;
+    } else if (c == ' ') {
+        vk = VK_SPACE;
+    }
+    keyDown(vk, modifiers);
+    char s[2] = { c, 0 };
+    text(s);
+    keyUp(vk, modifiers);
+}
+
+void HeadlessBackend::key(UINT vk, unsigned modifiers)
+{
+    keyDown(vk, modifiers);
+    keyUp(vk, modifiers);
+}
+
+void HeadlessBackend::focus(bool gained)
+{
+    InputEvent e;
+    e.kind = gained ? InputKind::FocusGained : InputKind::FocusLost;
+    queue(e);
+}
+
+void HeadlessBackend::closeRequest()
+{
+    InputEvent e;
+    e.kind = InputKind::CloseRequest;
+    queue(e);
+}
+
+void HeadlessBackend::setFocusOnShow(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_focusOnShow = on;
+}
+
+// ---- Windows ----
+
+std::unique_ptr<BackendWindow> HeadlessBackend::createWindow(int x, int y, int width, int height, const char* title)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_windowCreationFails || width <= 0 || height <= 0)
+            return nullptr;
+    }
+    auto window = std::make_unique<HeadlessWindow>(*this, x, y, width, height, title);
+    std::lock_guard lock(m_mutex);
+    m_windows.push_back(window.get());
+    return window;
+}
+
+void HeadlessBackend::windowShown(HeadlessWindow* window)
+{
+    bool focus = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_lastShown = window;
+        focus = m_focusOnShow;
+    }
+    if (focus) {
+        InputEvent e;
+        e.kind = InputKind::FocusGained;
+        e.window = window;
+        queue(e);
+    }
+}
+
+void HeadlessBackend::windowGone(HeadlessWindow* window)
+{
+    std::lock_guard lock(m_mutex);
+    m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end());
+    if (m_lastShown == window)
+        m_lastShown = nullptr;
+    // Events still waiting for the window would reach a window that no longer exists.
+    m_input.erase(std::remove_if(m_input.begin(), m_input.end(),
+                                 [window](const InputEvent& e) { return e.window == window; }),
+                  m_input.end());
+}
+
+std::vector<HeadlessWindow*> HeadlessBackend::windows() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_windows;
+}
+
+HeadlessWindow* HeadlessBackend::mainWindow() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_lastShown)
+        return m_lastShown;
+    return m_windows.empty() ? nullptr : m_windows.back();
+}
+
+void HeadlessBackend::setWindowCreationFails(bool fail)
+{
+    std::lock_guard lock(m_mutex);
+    m_windowCreationFails = fail;
+}
+
+// ---- Sound ----
+
+bool HeadlessBackend::playSound(const char* name, const char* path)
+{
+    bool playable = path && LooksLikeWave(path);
+    std::lock_guard lock(m_mutex);
+    SoundRecord record;
+    record.time = m_now;
+    record.name = name ? name : "";
+    record.path = path ? path : "";
+    record.played = playable;
+    m_sounds.push_back(record);
+    m_playing = playable ? record.name : std::string();
+    return playable;
+}
+
+void HeadlessBackend::stopSound()
+{
+    std::lock_guard lock(m_mutex);
+    m_playing.clear();
+}
+
+std::vector<HeadlessBackend::SoundRecord> HeadlessBackend::sounds() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sounds;
+}
+
+void HeadlessBackend::clearSounds()
+{
+    std::lock_guard lock(m_mutex);
+    m_sounds.clear();
+}
+
+std::string HeadlessBackend::playingSound() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_playing;
+}
+
+// ---- Message boxes ----
+
+int HeadlessBackend::messageBox(BackendWindow*, const char* text, const char* caption, UINT uType)
+{
+    std::lock_guard lock(m_mutex);
+    MessageBoxRecord record;
+    record.text = text ? text : "";
+    record.caption = caption ? caption : "";
+    record.type = uType;
+    record.answer = m_boxAnswer;
+    m_boxes.push_back(record);
+    return m_boxAnswer;
+}
+
+std::vector<HeadlessBackend::MessageBoxRecord> HeadlessBackend::messageBoxes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_boxes;
+}
+
+void HeadlessBackend::clearMessageBoxes()
+{
+    std::lock_guard lock(m_mutex);
+    m_boxes.clear();
+}
+
+void HeadlessBackend::setMessageBoxAnswer(int answer)
+{
+    std::lock_guard lock(m_mutex);
+    m_boxAnswer = answer;
+}
+
+// ---- Joysticks ----
+
+int HeadlessBackend::attachJoystick(const FakeJoystick& joystick)
+{
+    std::lock_guard lock(m_mutex);
+    m_joysticks.push_back(joystick);
+    return int(m_joysticks.size()) - 1;
+}
+
+int HeadlessBackend::attachJoystick()
+{
+    return attachJoystick(FakeJoystick());
+}
+
+void HeadlessBackend::detachJoystick(int index)
+{
+    std::lock_guard lock(m_mutex);
+    if (index >= 0 && index < int(m_joysticks.size()))
+        m_joysticks.erase(m_joysticks.begin() + index);
+}
+
+void HeadlessBackend::setJoystickState(int index, const JoystickState& state)
+{
+    std::lock_guard lock(m_mutex);
+    if (index >= 0 && index < int(m_joysticks.size()))
+        m_joysticks[std::size_t(index)].state = state;
+}
+
+int HeadlessBackend::joystickCount()
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_joysticks.size());
+}
+
+bool HeadlessBackend::joystickInfo(int index, JoystickInfo& out)
+{
+    std::lock_guard lock(m_mutex);
+    if (index < 0 || index >= int(m_joysticks.size()))
+        return false;
+    out = m_joysticks[std::size_t(index)].info;
+    return true;
+}
+
+bool HeadlessBackend::joystickState(int index, JoystickState& out)
+{
+    std::lock_guard lock(m_mutex);
+    if (index < 0 || index >= int(m_joysticks.size()))
+        return false;
+    out = m_joysticks[std::size_t(index)].state;
+    return true;
+}
+
+// ---- HeadlessWindow ----
+
+HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, int x, int y, int width, int height, const char* title)
+    : m_backend(backend)
+    , m_width(width)
+    , m_height(height)
+    , m_pixels(std::size_t(width) * std::size_t(height), 0)
+    , m_presented(std::size_t(width) * std::size_t(height), 0)
+    , m_title(title ? title : "")
+    , m_position { x, y }
+{
+}
+
+HeadlessWindow::~HeadlessWindow()
+{
+    m_backend.windowGone(this);
+}
+
+void HeadlessWindow::present(const RECT* rects, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        RECT r = rects[i];
+        r.left = std::max<LONG>(r.left, 0);
+        r.top = std::max<LONG>(r.top, 0);
+        r.right = std::min<LONG>(r.right, m_width);
+        r.bottom = std::min<LONG>(r.bottom, m_height);
+        if (r.left >= r.right || r.top >= r.bottom)
+            continue;
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            std::size_t row = std::size_t(y) * std::size_t(m_width);
+            std::copy(m_pixels.begin() + std::ptrdiff_t(row + std::size_t(r.left)),
+                      m_pixels.begin() + std::ptrdiff_t(row + std::size_t(r.right)),
+                      m_presented.begin() + std::ptrdiff_t(row + std::size_t(r.left)));
+        }
+        m_presentedRects.push_back(r);
+    }
+}
+
+void HeadlessWindow::setTitle(const char* utf8)
+{
+    m_title = utf8 ? utf8 : "";
+}
+
+void HeadlessWindow::setIcon(const std::uint32_t* pixels, int w, int h)
+{
+    if (!pixels || w <= 0 || h <= 0)
+        return;
+    m_iconWidth = w;
+    m_icon.assign(pixels, pixels + std::size_t(w) * std::size_t(h));
+}
+
+void HeadlessWindow::show(bool visible)
+{
+    bool first = visible && !m_everShown;
+    m_visible = visible;
+    if (visible)
+        m_everShown = true;
+    if (first)
+        m_backend.windowShown(this);
+}
+
+void HeadlessWindow::setPosition(int x, int y)
+{
+    m_position = POINT { x, y };
+}
+
+COLORREF HeadlessWindow::presentedPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return 0xFFFFFFFF;
+    return m_presented[std::size_t(y) * std::size_t(m_width) + std::size_t(x)];
+}
+
+} // namespace qrx

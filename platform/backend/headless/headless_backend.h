@@ -1,0 +1,220 @@
+#pragma once
+// The backend for tests, the simulator, benchmarks and fuzzers: no display, a virtual clock that
+// the test advances, input injected by the test, sounds and message boxes recorded, the windows'
+// pictures readable.
+//
+// Typical use in a test:
+//     qrx::HeadlessBackend backend;          // installs itself; uninstalls when destroyed
+//     ... make the window, ShowWindow ...
+//     backend.typeChar('p');                 // KeyDown 'P', Text "p", KeyUp 'P'
+//     RunMessagesFor(100);                   // user.h: 100 ms pass, messages are dispatched
+//     EXPECT_EQ(backend.sounds().size(), 1u);
+//
+// Mouse positions are picture coordinates: a frame window's picture has its 19-pixel menu bar strip
+// on top, so client point (x, y) is picture point (x, y + kMenuBarHeight); the *Client helpers add it.
+
+#include "backend.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qrx {
+
+class HeadlessWindow;
+
+class HeadlessBackend final : public Backend, public VirtualClock {
+public:
+    static constexpr int kMenuBarHeight = 19;
+
+    struct SoundRecord {
+        std::uint64_t time = 0;   // virtual time of the request
+        std::string name;         // what the program asked for
+        std::string path;         // the file found, empty when none
+        bool played = false;      // a readable RIFF/WAVE file was found
+    };
+    struct MessageBoxRecord {
+        std::string text;
+        std::string caption;
+        UINT type = 0;
+        int answer = 0;
+    };
+    struct FakeJoystick {
+        JoystickInfo info { "Headless joystick", 2, 4 };
+        JoystickState state;      // -32768 .. 32767 per axis; joyGetPos reports value + 32768
+    };
+
+    // Installs itself as the platform's backend (InstallBackend) with the clock at startMs.
+    explicit HeadlessBackend(std::uint64_t startMs = 0);
+    ~HeadlessBackend() override;  // uninstalls itself if still installed
+
+    // ---- Clock ----
+    // Moves the virtual clock by ms (see VirtualClock::advanceTo). Messages are not dispatched:
+    // use RunMessagesFor (user.h) to let time pass as a running message loop sees it.
+    void advance(std::uint64_t ms) { advanceTo(now() + ms); }
+    void advanceTo(std::uint64_t ms) override;
+    std::uint64_t nextTimerDeadline() const override;
+    // When true, a waitForEvent with a time limit moves the clock to that limit (or to the first
+    // periodic-timer call before it) instead of waiting: a message loop runs as fast as it can in
+    // virtual time (the simulator). A wait without limit still blocks for other threads. Default false:
+    // then a GetMessage waiting for a window timer blocks until another thread moves the clock, so
+    // tests on one thread let time pass with RunMessagesFor instead.
+    void setAutoAdvance(bool on);
+    // Every read of now() moves the clock forward by ms (running due timers); for code that busy-polls
+    // the tick count. Default 0.
+    void setClockStepPerRead(unsigned ms);
+
+    // ---- Input (queued; delivered by the next GetMessage/PeekMessage) ----
+    // The window events go to: the given one, else the most recently shown window, else the newest.
+    void mouseMove(int x, int y, HeadlessWindow* window = nullptr);
+    void mouseDown(int x, int y, int button = 1, HeadlessWindow* window = nullptr);
+    void mouseUp(int x, int y, int button = 1, HeadlessWindow* window = nullptr);
+    void mouseMoveClient(int x, int y) { mouseMove(x, y + kMenuBarHeight); }
+    void clickClient(int x, int y, int button = 1);  // down and up at client (x, y)
+    void keyDown(UINT vk, unsigned modifiers = 0, bool repeat = false);
+    void keyUp(UINT vk, unsigned modifiers = 0);
+    // Text as typed (after its KeyDown); UTF-8, at most 31 bytes (cut at a whole character).
+    void text(const char* utf8);
+    // KeyDown, Text, KeyUp of a printable ASCII character as a keyboard sends it ('P' key for "p";
+    // with kModShift for upper case letters).
+    void typeChar(char c);
+    // KeyDown and KeyUp of a key with modifiers, as "ctrl+n": key('N', kModCtrl).
+    void key(UINT vk, unsigned modifiers = 0);
+    void focus(bool gained);
+    void closeRequest();
+    void inject(const InputEvent& event);
+    // Showing a window for the first time gives it the focus (FocusGained queued), as a desktop
+    // does. Default true.
+    void setFocusOnShow(bool on);
+
+    // ---- Windows ----
+    // Every window made and not yet destroyed, oldest first.
+    std::vector<HeadlessWindow*> windows() const;
+    // The most recently shown window still alive, else the newest; null when none.
+    HeadlessWindow* mainWindow() const;
+    // The next createWindow calls fail (return null) while on.
+    void setWindowCreationFails(bool fail);
+
+    // ---- Sound ----
+    std::vector<SoundRecord> sounds() const;
+    void clearSounds();
+    // The name of the sound playing: the last one played until stopSound or a failed request; the
+    // headless "playing" never ends by itself. Empty when silent.
+    std::string playingSound() const;
+
+    // ---- Message boxes ----
+    std::vector<MessageBoxRecord> messageBoxes() const;
+    void clearMessageBoxes();
+    // The answer for the next boxes (default IDOK).
+    void setMessageBoxAnswer(int answer);
+
+    // ---- Joysticks ----
+    // Attaches a fake joystick at the end of the list; returns its index.
+    int attachJoystick(const FakeJoystick& joystick);
+    int attachJoystick();  // the default FakeJoystick: 2 axes, 4 buttons, at rest
+    void detachJoystick(int index);
+    void setJoystickState(int index, const JoystickState& state);
+
+    // ---- Backend ----
+    std::string describe() const override { return "headless"; }
+    std::uint64_t now() override;
+    VirtualClock* virtualClock() override { return this; }
+    std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height, const char* title) override;
+    bool pollInput(InputEvent& out) override;
+    void waitForEvent(int timeoutMs) override;
+    void wake() override;
+    int startPeriodicTimer(unsigned periodMs, std::function<void()> onTick) override;
+    void stopPeriodicTimer(int id) override;
+    bool playSound(const char* name, const char* path) override;
+    void stopSound() override;
+    bool soundPlaying() override { return false; }
+    int joystickCount() override;
+    bool joystickInfo(int index, JoystickInfo& out) override;
+    bool joystickState(int index, JoystickState& out) override;
+    int messageBox(BackendWindow* owner, const char* text, const char* caption, UINT uType) override;
+
+private:
+    friend class HeadlessWindow;
+    struct Timer {
+        unsigned period = 0;
+        std::uint64_t start = 0;
+        std::uint64_t next = 0;
+        std::function<void()> onTick;
+    };
+    void windowShown(HeadlessWindow* window);
+    void windowGone(HeadlessWindow* window);
+    void queue(InputEvent event);
+    bool runNextTimerUpTo(std::uint64_t limit);  // runs one due call, true if one ran
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wakeup;
+    bool m_wakePending = false;
+    std::uint64_t m_now = 0;
+    bool m_autoAdvance = false;
+    unsigned m_stepPerRead = 0;
+    bool m_focusOnShow = true;
+    bool m_windowCreationFails = false;
+    std::deque<InputEvent> m_input;
+    std::vector<HeadlessWindow*> m_windows;
+    HeadlessWindow* m_lastShown = nullptr;
+    std::map<int, Timer> m_timers;
+    int m_nextTimerId = 1;
+    int m_runningTimer = 0;  // the timer whose callback runs now, 0 when none
+    std::thread::id m_runningThread;  // the thread running it
+    std::vector<SoundRecord> m_sounds;
+    std::string m_playing;
+    std::vector<MessageBoxRecord> m_boxes;
+    int m_boxAnswer = IDOK;
+    std::vector<FakeJoystick> m_joysticks;
+};
+
+class HeadlessWindow final : public BackendWindow {
+public:
+    HeadlessWindow(HeadlessBackend& backend, int x, int y, int width, int height, const char* title);
+    ~HeadlessWindow() override;
+
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
+    std::uint32_t* pixels() override { return m_pixels.data(); }
+    int pitch() const override { return m_width; }
+    void present(const RECT* rects, int count) override;
+    void setTitle(const char* utf8) override;
+    void setIcon(const std::uint32_t* pixels, int w, int h) override;
+    void show(bool visible) override;
+    void setPosition(int x, int y) override;
+
+    // What the screen shows: the picture as of the last present of each pixel (black before).
+    COLORREF presentedPixel(int x, int y) const;
+    // The same for a point of a frame window's client area (below the menu bar strip).
+    COLORREF presentedClientPixel(int x, int y) const { return presentedPixel(x, y + HeadlessBackend::kMenuBarHeight); }
+    // Every rectangle presented since the last clearPresented, in order.
+    const std::vector<RECT>& presentedRects() const { return m_presentedRects; }
+    void clearPresented() { m_presentedRects.clear(); }
+    const std::string& title() const { return m_title; }
+    bool visible() const { return m_visible; }
+    POINT position() const { return m_position; }
+    // The last icon set: its width (0 when none) and pixels.
+    int iconWidth() const { return m_iconWidth; }
+    const std::vector<std::uint32_t>& iconPixels() const { return m_icon; }
+
+private:
+    HeadlessBackend& m_backend;
+    int m_width;
+    int m_height;
+    std::vector<std::uint32_t> m_pixels;
+    std::vector<std::uint32_t> m_presented;
+    std::vector<RECT> m_presentedRects;
+    std::string m_title;
+    bool m_visible = false;
+    bool m_everShown = false;
+    POINT m_position {};
+    int m_iconWidth = 0;
+    std::vector<std::uint32_t> m_icon;
+};
+
+} // namespace qrx

@@ -1,0 +1,132 @@
+#pragma once
+// Multimedia services: the periodic high-resolution timer, playback of sound files and the
+// joystick service.
+
+#include "wintypes.h"
+
+#include <cstdint>
+
+typedef std::uintptr_t UINT_PTR;
+typedef std::uintptr_t DWORD_PTR;
+#ifndef CALLBACK
+#define CALLBACK
+#endif
+
+constexpr MMRESULT MMSYSERR_NOERROR = 0;
+constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
+
+// ---- Timers ----
+
+// Called on the timer thread (headless: by whoever advances the virtual clock). It may only post
+// messages: it runs beside the program's own thread and must touch no program state.
+typedef void(CALLBACK* LPTIMECALLBACK)(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1,
+                                       DWORD_PTR dw2);
+
+struct TIMECAPS {
+    UINT wPeriodMin;
+    UINT wPeriodMax;
+};
+
+// Milliseconds on the platform's clock (as GetTickCount).
+DWORD timeGetTime();
+// wPeriodMin 1, wPeriodMax 1000000.
+MMRESULT timeGetDevCaps(TIMECAPS* ptc, UINT cbtc);
+// Asks for a timer resolution of uPeriod ms (1 .. 1000000, else TIMERR_NOCANDO). Each request is
+// ended by a timeEndPeriod with the same value. Timers here are always as exact as the machine
+// allows; the requests are counted only.
+MMRESULT timeBeginPeriod(UINT uPeriod);
+// Ends one timeBeginPeriod(uPeriod); TIMERR_NOCANDO when none of that value is open.
+MMRESULT timeEndPeriod(UINT uPeriod);
+// The number of timeBeginPeriod(uPeriod) requests still open.
+int timeOpenPeriodRequests(UINT uPeriod);
+// Starts a timer that calls lpTimeProc(id, 0, dwUser, 0, 0) after uDelay ms (TIME_ONESHOT) or every
+// uDelay ms (TIME_PERIODIC; calls stay on the grid start + k × uDelay, a late call does not shift
+// the later ones). uResolution is accepted and ignored. Returns the timer id, 0 when uDelay is 0
+// or above 1000000, lpTimeProc is null or no timer can be had. A one-shot timer ends by itself.
+MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK lpTimeProc, DWORD_PTR dwUser,
+                      UINT fuEvent);
+// Stops the timer: once this returns no call of it runs or starts. MMSYSERR_INVALPARAM for an id
+// that is not running.
+MMRESULT timeKillEvent(UINT uTimerID);
+
+// ---- Sound ----
+
+// Plays a sound file. With SND_FILENAME (or no source flag) pszSound is a WAV file's name: an
+// absolute path is used as it is; a relative one is looked for beside the executable, then in the
+// data folder where an installation puts it relative to the executable (../share/quarrix), then
+// in the installed data folder. The sound playing ends first, whatever happens next. SND_ASYNC returns at
+// once; SND_SYNC waits for the end of the sound. A null pszSound only ends the sound playing.
+// A file that is missing or cannot be played, or a machine without sound, is silence: FALSE.
+// SND_MEMORY and SND_LOOP are not offered (FALSE, silence).
+BOOL PlaySound(LPCSTR pszSound, HINSTANCE hmod, DWORD fdwSound);
+BOOL sndPlaySound(LPCSTR pszSound, UINT fuSound);
+// Where PlaySound finds a name (see PlaySound), empty when nowhere; a path longer than the buffer
+// gives empty too.
+const char* PlaySoundResolvedPath(LPCSTR pszSound, char* buffer, std::size_t size);
+
+// ---- Joystick ----
+
+constexpr UINT JOY_BUTTON1CHG = 0x0100;
+constexpr UINT JOY_BUTTON2CHG = 0x0200;
+constexpr UINT JOY_BUTTON3CHG = 0x0400;
+constexpr UINT JOY_BUTTON4CHG = 0x0800;
+constexpr UINT MAXPNAMELEN = 32;
+constexpr UINT MAXJOYSTICKOEMVXDNAME = 260;
+
+// The capability record of joyGetDevCaps, 404 bytes.
+struct JOYCAPSA {
+    WORD wMid;
+    WORD wPid;
+    char szPname[MAXPNAMELEN];
+    UINT wXmin;
+    UINT wXmax;
+    UINT wYmin;
+    UINT wYmax;
+    UINT wZmin;
+    UINT wZmax;
+    UINT wNumButtons;
+    UINT wPeriodMin;
+    UINT wPeriodMax;
+    UINT wRmin;
+    UINT wRmax;
+    UINT wUmin;
+    UINT wUmax;
+    UINT wVmin;
+    UINT wVmax;
+    UINT wCaps;
+    UINT wMaxAxes;
+    UINT wNumAxes;
+    UINT wMaxButtons;
+    char szRegKey[MAXPNAMELEN];
+    char szOEMVxD[MAXJOYSTICKOEMVXDNAME];
+};
+typedef JOYCAPSA JOYCAPS;
+typedef JOYCAPSA* LPJOYCAPS;
+static_assert(sizeof(JOYCAPSA) == 404);
+
+struct JOYINFO {
+    UINT wXpos;     // 0 .. 65535
+    UINT wYpos;
+    UINT wZpos;     // 0 (no z axis is reported)
+    UINT wButtons;  // JOY_BUTTON1 .. JOY_BUTTON4
+};
+typedef JOYINFO* LPJOYINFO;
+
+// Joystick numbers the service offers (JOYSTICKID1 = 0 is the machine's first joystick, 1 the second, ...).
+UINT joyGetNumDevs();
+// Fills the capabilities: x and y ranges 0 .. 65535, z 0 .. 0, buttons (at most 32), periods 10 ..
+// 1000 ms. JOYERR_PARMS for a bad number, null record or cbjc other than sizeof(JOYCAPS);
+// JOYERR_UNPLUGGED when no joystick has that number now.
+MMRESULT joyGetDevCapsA(UINT_PTR uJoyID, JOYCAPSA* pjc, UINT cbjc);
+MMRESULT joyGetDevCaps(UINT_PTR uJoyID, LPJOYCAPS pjc, UINT cbjc);
+// Reads position (machine axis value + 32768: 0 .. 65535, resting centre 32768) and buttons now.
+// JOYERR_PARMS / JOYERR_UNPLUGGED as above.
+MMRESULT joyGetPos(UINT uJoyID, LPJOYINFO pji);
+// Sends the joystick's messages to hwnd every uPeriod ms (clamped to 10 .. 1000): MM_JOY1MOVE
+// (MM_JOY2MOVE for joystick 1) with wParam = buttons and lParam = MAKELPARAM(x, y) — every period,
+// or only when the position or buttons changed if fChanged — and MM_JOY1BUTTONDOWN/UP with wParam =
+// JOY_BUTTONnCHG of the changed button | buttons held. JOYERR_PARMS for a null window or bad number,
+// JOYERR_UNPLUGGED without joystick, JOYERR_NOCANDO when it is captured already or no timer can be had.
+MMRESULT joySetCapture(HWND hwnd, UINT uJoyID, UINT uPeriod, BOOL fChanged);
+// Stops the messages; JOYERR_PARMS for a bad number. Releasing a joystick not captured succeeds.
+MMRESULT joyReleaseCapture(UINT uJoyID);

@@ -1,0 +1,165 @@
+#include "mm.h"
+
+#include "backend.h"
+#include "user.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+constexpr UINT kDevices = 16;
+constexpr UINT kCapturable = 2;  // the move and button messages exist for two joysticks
+constexpr UINT kPeriodMin = 10;
+constexpr UINT kPeriodMax = 1000;
+
+UINT Position(int axis)
+{
+    return UINT(std::clamp(axis, -32768, 32767) + 32768);
+}
+
+struct Capture {
+    HWND hwnd = nullptr;
+    UINT joystick = 0;
+    bool changedOnly = false;
+    int timerId = 0;
+    std::mutex mutex;
+    bool haveLast = false;
+    UINT lastX = 0;
+    UINT lastY = 0;
+    UINT lastButtons = 0;
+};
+
+std::mutex s_mutex;
+std::shared_ptr<Capture> s_captures[kCapturable];
+
+// One period of a capture: on the timer thread, so it only reads the joystick and posts.
+void Poll(Capture& capture)
+{
+    qrx::JoystickState state;
+    if (!qrx::CurrentBackend().joystickState(int(capture.joystick), state))
+        return;
+    UINT x = Position(state.x);
+    UINT y = Position(state.y);
+    UINT buttons = state.buttons & 0xF;
+    const UINT move = capture.joystick == 0 ? MM_JOY1MOVE : MM_JOY2MOVE;
+    const UINT down = capture.joystick == 0 ? MM_JOY1BUTTONDOWN : MM_JOY2BUTTONDOWN;
+    const UINT up = capture.joystick == 0 ? MM_JOY1BUTTONUP : MM_JOY2BUTTONUP;
+    std::lock_guard lock(capture.mutex);
+    LPARAM where = MAKELPARAM(WORD(x), WORD(y));
+    UINT changed = capture.haveLast ? (buttons ^ capture.lastButtons) : 0;
+    for (UINT bit = 0; bit < 4; ++bit) {
+        UINT mask = 1u << bit;
+        if (changed & mask)
+            PostMessage(capture.hwnd, (buttons & mask) ? down : up, WPARAM((JOY_BUTTON1CHG << bit) | buttons), where);
+    }
+    bool moved = !capture.haveLast || x != capture.lastX || y != capture.lastY || changed;
+    if (!capture.changedOnly || moved)
+        PostMessage(capture.hwnd, move, WPARAM(buttons), where);
+    capture.haveLast = true;
+    capture.lastX = x;
+    capture.lastY = y;
+    capture.lastButtons = buttons;
+}
+
+} // namespace
+
+UINT joyGetNumDevs()
+{
+    return kDevices;
+}
+
+MMRESULT joyGetDevCapsA(UINT_PTR uJoyID, JOYCAPSA* pjc, UINT cbjc)
+{
+    if (uJoyID >= kDevices || !pjc || cbjc != sizeof(JOYCAPSA))
+        return JOYERR_PARMS;
+    qrx::JoystickInfo info;
+    if (!qrx::CurrentBackend().joystickInfo(int(uJoyID), info))
+        return JOYERR_UNPLUGGED;
+    std::memset(pjc, 0, sizeof *pjc);
+    std::size_t length = std::min(info.name.size(), sizeof pjc->szPname - 1);
+    std::memcpy(pjc->szPname, info.name.data(), length);
+    pjc->wXmin = 0;
+    pjc->wXmax = 65535;
+    pjc->wYmin = 0;
+    pjc->wYmax = 65535;
+    pjc->wZmin = 0;
+    pjc->wZmax = 0;
+    pjc->wNumButtons = UINT(std::clamp(info.buttons, 0, 32));
+    pjc->wPeriodMin = kPeriodMin;
+    pjc->wPeriodMax = kPeriodMax;
+    pjc->wMaxAxes = 2;
+    pjc->wNumAxes = UINT(std::clamp(info.axes, 0, 2));
+    pjc->wMaxButtons = 32;
+    return JOYERR_NOERROR;
+}
+
+MMRESULT joyGetDevCaps(UINT_PTR uJoyID, LPJOYCAPS pjc, UINT cbjc)
+{
+    return joyGetDevCapsA(uJoyID, pjc, cbjc);
+}
+
+MMRESULT joyGetPos(UINT uJoyID, LPJOYINFO pji)
+{
+    if (uJoyID >= kDevices || !pji)
+        return JOYERR_PARMS;
+    qrx::JoystickState state;
+    if (!qrx::CurrentBackend().joystickState(int(uJoyID), state))
+        return JOYERR_UNPLUGGED;
+    pji->wXpos = Position(state.x);
+    pji->wYpos = Position(state.y);
+    pji->wZpos = 0;
+    pji->wButtons = state.buttons & 0xF;
+    return JOYERR_NOERROR;
+}
+
+MMRESULT joySetCapture(HWND hwnd, UINT uJoyID, UINT uPeriod, BOOL fChanged)
+{
+    if (uJoyID >= kCapturable || !IsWindow(hwnd))
+        return JOYERR_PARMS;
+    qrx::Backend& backend = qrx::CurrentBackend();
+    qrx::JoystickState probe;
+    if (!backend.joystickState(int(uJoyID), probe))
+        return JOYERR_UNPLUGGED;
+    std::shared_ptr<Capture> stale;
+    {
+        std::lock_guard lock(s_mutex);
+        if (auto& current = s_captures[uJoyID]) {
+            // A capture whose window is gone has ended with its window.
+            if (IsWindow(current->hwnd))
+                return JOYERR_NOCANDO;
+            stale = std::move(current);
+        }
+    }
+    if (stale)
+        backend.stopPeriodicTimer(stale->timerId);
+    auto capture = std::make_shared<Capture>();
+    capture->hwnd = hwnd;
+    capture->joystick = uJoyID;
+    capture->changedOnly = fChanged != FALSE;
+    UINT period = std::clamp(uPeriod, kPeriodMin, kPeriodMax);
+    capture->timerId = backend.startPeriodicTimer(period, [capture] { Poll(*capture); });
+    if (capture->timerId == 0)
+        return JOYERR_NOCANDO;
+    std::lock_guard lock(s_mutex);
+    s_captures[uJoyID] = capture;
+    return JOYERR_NOERROR;
+}
+
+MMRESULT joyReleaseCapture(UINT uJoyID)
+{
+    if (uJoyID >= kDevices)
+        return JOYERR_PARMS;
+    if (uJoyID >= kCapturable)
+        return JOYERR_NOERROR;
+    std::shared_ptr<Capture> capture;
+    {
+        std::lock_guard lock(s_mutex);
+        capture = std::move(s_captures[uJoyID]);
+    }
+    if (capture)
+        qrx::CurrentBackend().stopPeriodicTimer(capture->timerId);
+    return JOYERR_NOERROR;
+}

@@ -1,0 +1,744 @@
+#include "menubar.h"
+
+#include "menu_model.h"
+
+#include <algorithm>
+
+namespace qrx {
+namespace {
+
+// The classic desktop colours.
+constexpr COLORREF kFace = RGB(192, 192, 192);
+constexpr COLORREF kLight = RGB(223, 223, 223);
+constexpr COLORREF kHilight = RGB(255, 255, 255);
+constexpr COLORREF kShadow = RGB(128, 128, 128);
+constexpr COLORREF kDarkShadow = RGB(0, 0, 0);
+constexpr COLORREF kText = RGB(0, 0, 0);
+constexpr COLORREF kGrayText = RGB(128, 128, 128);
+constexpr COLORREF kSelection = RGB(0, 0, 128);
+constexpr COLORREF kSelectionText = RGB(255, 255, 255);
+
+constexpr int kTitlePadding = 6;     // each side of a title's text
+constexpr int kBorder = 3;           // raised edge (2) and face (1) around a drop-down
+constexpr int kCheckColumn = 18;     // left of the entry texts: the check mark
+constexpr int kArrowColumn = 17;     // right of the texts and hints: a submenu's arrow
+constexpr int kHintGap = 16;         // least space between an entry's text and its hint
+constexpr int kSeparatorHeight = 8;
+constexpr int kMinEntryHeight = 17;
+constexpr int kSubmenuOverlap = 3;   // a submenu covers this much of its parent's edge
+
+// WM_MENUSELECT flag: the entry was highlighted with the mouse.
+constexpr UINT kMfMouseSelect = 0x8000;
+
+constexpr const char* kCheckGlyph[] = {
+    "......#",
+    ".....##",
+    "#...###",
+    "##.###.",
+    "#####..",
+    ".###...",
+    "..#....",
+};
+constexpr const char* kArrowGlyph[] = {
+    "#...",
+    "##..",
+    "###.",
+    "####",
+    "###.",
+    "##..",
+    "#...",
+};
+constexpr int kGlyphHeight = 7;
+
+bool Inside(const RECT& r, int x, int y)
+{
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+RECT Intersect(const RECT& a, const RECT& b)
+{
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom)
+        return RECT{0, 0, 0, 0};
+    return r;
+}
+
+bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+// An entry's text before its first tab, and the accelerator hint after it.
+void SplitText(const std::string& text, std::string& label, std::string& hint)
+{
+    std::size_t tab = text.find('\t');
+    label = text.substr(0, tab);
+    hint = tab == std::string::npos ? std::string() : text.substr(tab + 1);
+}
+
+void PutGlyph(CDC& dc, int x, int y, const char* const* rows, COLORREF c)
+{
+    for (int j = 0; j < kGlyphHeight; ++j)
+        for (int i = 0; rows[j][i]; ++i)
+            if (rows[j][i] == '#')
+                dc.SetPixel(x + i, y + j, c);
+}
+
+void Edge(CDC& dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight)
+{
+    dc.FillSolidRect(r.left, r.top, r.right - r.left, 1, topLeft);
+    dc.FillSolidRect(r.left, r.top, 1, r.bottom - r.top, topLeft);
+    dc.FillSolidRect(r.left, r.bottom - 1, r.right - r.left, 1, bottomRight);
+    dc.FillSolidRect(r.right - 1, r.top, 1, r.bottom - r.top, bottomRight);
+}
+
+} // namespace
+
+std::unique_ptr<MenuBarView> CreateMenuBarView(HMENU hMenu, MenuHost& host)
+{
+    return std::make_unique<MenuBar>(hMenu, host);
+}
+
+MenuBar::MenuBar(HMENU hMenu, MenuHost& host) : m_hMenu(hMenu), m_host(host)
+{
+    // The classic menu font: 8 points of a plain sans-serif face at 96 dots per inch.
+    m_font.CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+    m_measure.CreateCompatibleDC(nullptr);
+    m_measure.SelectObject(&m_font);
+    TEXTMETRIC tm{};
+    if (m_measure.GetTextMetrics(&tm) && tm.tmHeight > 0)
+        m_textHeight = tm.tmHeight;
+    m_entryHeight = std::max(kMinEntryHeight, m_textHeight + 4);
+    Sync();
+}
+
+MenuBar::~MenuBar()
+{
+    Close();
+}
+
+// ---- Layout ----
+
+int MenuBar::TextWidth(const std::string& s) const
+{
+    if (s.empty())
+        return 0;
+    return static_cast<int>(m_measure.GetTextExtent(s.c_str(), static_cast<int>(s.size())).cx);
+}
+
+const MenuEntry* MenuBar::Entry(HMENU hMenu, int index) const
+{
+    const MenuObject* m = menus::Lookup(hMenu);
+    if (!m || index < 0 || index >= static_cast<int>(m->entries.size()))
+        return nullptr;
+    return &m->entries[static_cast<std::size_t>(index)];
+}
+
+bool MenuBar::Opens(const MenuEntry* e)
+{
+    return e && e->popup && e->IsSelectable() && menus::Lookup(e->submenu);
+}
+
+void MenuBar::LayOutBar()
+{
+    m_titles.clear();
+    const MenuObject* m = menus::Lookup(m_hMenu);
+    if (!m)
+        return;
+    int x = 0;
+    for (const MenuEntry& e : m->entries) {
+        std::string label, hint;
+        SplitText(e.text, label, hint);
+        int w = e.separator ? kTitlePadding : TextWidth(label) + 2 * kTitlePadding;
+        m_titles.push_back(RECT{x, 1, x + w, kMenuBarHeight - 1});
+        x += w;
+    }
+}
+
+void MenuBar::LayOutLevel(Level& level, const RECT& anchor, bool below)
+{
+    level.rows.clear();
+    const MenuObject* m = menus::Lookup(level.menu);
+    int y = kBorder, textWidth = 0, hintWidth = 0;
+    if (m) {
+        for (const MenuEntry& e : m->entries) {
+            int h = e.separator ? kSeparatorHeight : m_entryHeight;
+            level.rows.push_back(Row{y, y + h});
+            y += h;
+            if (!e.separator) {
+                std::string label, hint;
+                SplitText(e.text, label, hint);
+                textWidth = std::max(textWidth, TextWidth(label));
+                hintWidth = std::max(hintWidth, TextWidth(hint));
+            }
+        }
+    }
+    int w = 2 * kBorder + kCheckColumn + textWidth + (hintWidth ? kHintGap + hintWidth : 0) + kArrowColumn;
+    int h = y + kBorder;
+    int width = m_host.pictureWidth(), height = m_host.pictureHeight();
+    int x0, y0;
+    if (below) {   // a drop-down under its title, moved left when it would leave the picture
+        x0 = std::min<int>(anchor.left, width - w);
+        y0 = kMenuBarHeight;
+    } else {       // a submenu beside its entry, on the left when the right has no room
+        x0 = anchor.right - kSubmenuOverlap;
+        if (x0 + w > width)
+            x0 = anchor.left - w + kSubmenuOverlap;
+        y0 = anchor.top - kBorder;
+    }
+    y0 = std::min(y0, height - h);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    level.rect = RECT{x0, y0, x0 + w, y0 + h};
+    level.dirty = true;
+}
+
+RECT MenuBar::RowRect(const Level& level, int index) const
+{
+    const Row& r = level.rows[static_cast<std::size_t>(index)];
+    return RECT{level.rect.left + kBorder, level.rect.top + r.top, level.rect.right - kBorder, level.rect.top + r.bottom};
+}
+
+// Brings the layout up to date with the menus after any change to them, and closes drop-downs
+// whose menu or entry went away.
+void MenuBar::Sync()
+{
+    if (m_laidOut == menus::Revision())
+        return;
+    m_laidOut = menus::Revision();
+    for (const Level& level : m_levels)
+        m_host.invalidatePicture(level.rect);
+    m_host.invalidateBar();
+    LayOutBar();
+    if (m_barHot >= static_cast<int>(m_titles.size()))
+        m_barHot = static_cast<int>(m_titles.size()) - 1;
+    for (std::size_t i = 0; i < m_levels.size(); ++i) {
+        HMENU parent = i == 0 ? m_hMenu : m_levels[i - 1].menu;
+        int parentHot = i == 0 ? m_barHot : m_levels[i - 1].hot;
+        const MenuEntry* e = Entry(parent, parentHot);
+        if (!Opens(e) || e->submenu != m_levels[i].menu) {
+            m_levels.resize(i);
+            break;
+        }
+        RECT anchor = i == 0 ? m_titles[static_cast<std::size_t>(m_barHot)] : RowRect(m_levels[i - 1], parentHot);
+        LayOutLevel(m_levels[i], anchor, i == 0);
+        if (m_levels[i].hot >= static_cast<int>(m_levels[i].rows.size()))
+            m_levels[i].hot = -1;
+        m_host.invalidatePicture(m_levels[i].rect);
+    }
+    if (m_mode != Mode::Idle && m_barHot < 0)
+        Close();   // the bar lost all its titles
+}
+
+// ---- State changes ----
+
+void MenuBar::Send(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    m_host.sendMessage(message, wParam, lParam);
+}
+
+void MenuBar::SelectMessage(HMENU hMenu, int index, bool mouse)
+{
+    const MenuEntry* e = Entry(hMenu, index);
+    if (!e || e->separator)
+        return;
+    UINT flags = MF_HILITE | (mouse ? kMfMouseSelect : 0) | (e->checked ? MF_CHECKED : 0)
+        | (e->grayed ? MF_GRAYED : 0) | (e->disabled ? MF_DISABLED : 0);
+    UINT item = e->id;
+    if (e->popup) {
+        flags |= MF_POPUP;
+        item = static_cast<UINT>(index);   // a submenu entry is named by its position
+    }
+    Send(WM_MENUSELECT, MAKEWPARAM(WORD(item), WORD(flags)), reinterpret_cast<LPARAM>(hMenu));
+}
+
+void MenuBar::CloseLevelsFrom(std::size_t depth)
+{
+    while (m_levels.size() > depth) {
+        m_host.invalidatePicture(m_levels.back().rect);
+        m_levels.pop_back();
+    }
+}
+
+void MenuBar::SetBarHot(int index, bool mouse)
+{
+    m_host.invalidateBar();
+    if (index == m_barHot)
+        return;
+    m_barHot = index;
+    SelectMessage(m_hMenu, m_barHot, mouse);
+}
+
+void MenuBar::EnterBar()
+{
+    if (m_titles.empty())
+        return;
+    m_mode = Mode::Bar;
+    m_barHot = -1;
+    SetBarHot(0, false);
+}
+
+// The first entry that is not a separator, from `from` on in steps of `step`, wrapping; -1 if none.
+int MenuBar::NextEntry(const Level& level, int from, int step) const
+{
+    const MenuObject* m = menus::Lookup(level.menu);
+    int count = m ? static_cast<int>(m->entries.size()) : 0;
+    for (int k = 0, i = from; k < count; ++k, i += step) {
+        i = (i % count + count) % count;
+        if (!m->entries[static_cast<std::size_t>(i)].separator)
+            return i;
+    }
+    return -1;
+}
+
+// Opens the drop-down of title `index`, closing any other; `select` highlights its first entry.
+void MenuBar::OpenTitle(int index, bool mouse, bool select)
+{
+    CloseLevelsFrom(0);
+    m_mode = Mode::Open;
+    SetBarHot(index, mouse);
+    const MenuEntry* e = Entry(m_hMenu, index);
+    if (!Opens(e))
+        return;
+    Level level;
+    level.menu = e->submenu;
+    LayOutLevel(level, m_titles[static_cast<std::size_t>(index)], true);
+    m_levels.push_back(std::move(level));
+    m_host.invalidatePicture(m_levels.back().rect);
+    if (select)
+        SetHot(0, NextEntry(m_levels[0], 0, 1), false, false);
+}
+
+// Highlights entry `index` of drop-down `depth` and closes deeper drop-downs that are not its
+// submenu. With `open` a submenu entry opens its submenu (the mouse opens it by pointing at it, the
+// keyboard only with Right or Enter), with its first entry highlighted when `select`.
+void MenuBar::SetHot(std::size_t depth, int index, bool mouse, bool open, bool select)
+{
+    const MenuEntry* e = Entry(m_levels[depth].menu, index);
+    if (e && e->separator) {
+        index = -1;
+        e = nullptr;
+    }
+    bool keepSub = m_levels.size() > depth + 1 && Opens(e) && e->submenu == m_levels[depth + 1].menu;
+    if (!keepSub)
+        CloseLevelsFrom(depth + 1);
+    Level& level = m_levels[depth];
+    if (level.hot != index) {
+        level.hot = index;
+        level.dirty = true;
+        m_host.invalidatePicture(level.rect);
+        SelectMessage(level.menu, index, mouse);
+    }
+    if (open && Opens(e) && !keepSub) {
+        Level sub;
+        sub.menu = e->submenu;
+        LayOutLevel(sub, RowRect(m_levels[depth], index), false);
+        m_levels.push_back(std::move(sub));
+        m_host.invalidatePicture(m_levels.back().rect);
+    }
+    if (select && m_levels.size() > depth + 1 && m_levels[depth + 1].hot < 0)
+        SetHot(depth + 1, NextEntry(m_levels[depth + 1], 0, 1), mouse, false);
+}
+
+void MenuBar::Close()
+{
+    if (m_mode == Mode::Idle)
+        return;
+    CloseLevelsFrom(0);
+    m_host.invalidateBar();
+    m_mode = Mode::Idle;
+    m_barHot = -1;
+    m_pressedOnTitle = false;
+    Send(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+}
+
+void MenuBar::Choose(const MenuEntry& e)
+{
+    // The menu closes first, so the command's handler finds it closed.
+    UINT id = e.id;
+    Close();
+    Send(WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0);
+}
+
+void MenuBar::MoveAcross(int step)
+{
+    int count = static_cast<int>(m_titles.size());
+    if (count == 0)
+        return;
+    int next = ((m_barHot < 0 ? 0 : m_barHot) + step + count) % count;
+    if (m_mode == Mode::Open)
+        OpenTitle(next, false, true);
+    else
+        SetBarHot(next, false);
+}
+
+// ---- Input ----
+
+MenuBar::Hit MenuBar::HitTest(int x, int y) const
+{
+    Hit hit;
+    for (std::size_t d = m_levels.size(); d-- > 0;) {
+        const Level& level = m_levels[d];
+        if (!Inside(level.rect, x, y))
+            continue;
+        hit.depth = static_cast<int>(d);
+        for (std::size_t i = 0; i < level.rows.size(); ++i)
+            if (Inside(RowRect(level, static_cast<int>(i)), x, y))
+                hit.entry = static_cast<int>(i);
+        return hit;
+    }
+    if (Inside(RECT{0, 0, m_host.pictureWidth(), kMenuBarHeight}, x, y)) {
+        hit.bar = true;
+        for (std::size_t i = 0; i < m_titles.size(); ++i)
+            if (x >= m_titles[i].left && x < m_titles[i].right)
+                hit.title = static_cast<int>(i);
+    }
+    return hit;
+}
+
+bool MenuBar::mouse(UINT message, int x, int y, UINT /*keys*/)
+{
+    Sync();
+    Hit hit = HitTest(x, y);
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        m_buttonTaken = OnButton(message, hit);
+        return m_buttonTaken;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP: {
+        bool taken = OnButton(message, hit) || m_buttonTaken;
+        m_buttonTaken = false;
+        return taken;
+    }
+    case WM_MOUSEMOVE:
+        return OnMove(hit);
+    default:
+        return tracking() || hit.bar;
+    }
+}
+
+bool MenuBar::OnButton(UINT message, const Hit& hit)
+{
+    bool active = tracking();
+    if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
+        return active || hit.bar;
+    if (message == WM_LBUTTONDOWN) {
+        if (hit.title >= 0) {
+            if (m_mode == Mode::Open && m_barHot == hit.title && !m_levels.empty()) {
+                Close();   // a click on the open title closes it
+            } else {
+                OpenTitle(hit.title, true, false);
+                m_pressedOnTitle = true;
+            }
+            return true;
+        }
+        if (hit.depth >= 0) {
+            SetHot(static_cast<std::size_t>(hit.depth), hit.entry, true, true);
+            return true;
+        }
+        if (active)
+            Close();   // a click outside the menu closes it and goes no further
+        return active || hit.bar;
+    }
+    // Left button up.
+    if (hit.depth >= 0 && hit.entry >= 0) {
+        const MenuEntry* e = Entry(m_levels[static_cast<std::size_t>(hit.depth)].menu, hit.entry);
+        if (e && !e->popup && e->IsSelectable())
+            Choose(*e);
+    } else if (hit.title >= 0 && m_levels.empty() && m_mode == Mode::Open && hit.title == m_barHot) {
+        // A command entry on the bar itself is chosen by clicking it.
+        const MenuEntry* e = Entry(m_hMenu, hit.title);
+        if (e && !e->popup && e->IsSelectable())
+            Choose(*e);
+    } else if (hit.title < 0 && hit.depth < 0 && m_pressedOnTitle && m_mode == Mode::Open) {
+        Close();   // dragged from the title and let go outside the menu
+    }
+    m_pressedOnTitle = false;
+    return active || hit.bar;
+}
+
+bool MenuBar::OnMove(const Hit& hit)
+{
+    if (m_mode == Mode::Open) {
+        if (hit.title >= 0 && hit.title != m_barHot) {
+            OpenTitle(hit.title, true, false);
+        } else if (hit.depth >= 0) {
+            SetHot(static_cast<std::size_t>(hit.depth), hit.entry, true, true);
+        } else if (!m_levels.empty() && hit.title < 0) {
+            // Off the menu the innermost drop-down loses its highlight; outer ones keep the entry
+            // whose submenu is open.
+            std::size_t d = m_levels.size() - 1;
+            if (m_levels[d].hot >= 0)
+                SetHot(d, -1, true, false);
+        }
+    } else if (m_mode == Mode::Bar && hit.title >= 0) {
+        SetBarHot(hit.title, true);
+    }
+    return tracking() || hit.bar;
+}
+
+bool MenuBar::key(UINT message, UINT vk, unsigned modifiers)
+{
+    Sync();
+    // A key the menu took going down is the menu's when it comes up, even if the menu closed between.
+    std::size_t slot = vk & 0xFF;
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+        bool taken = OnKeyDown(vk, modifiers);
+        m_keysTaken[slot] = taken;
+        return taken;
+    }
+    if (message == WM_KEYUP || message == WM_SYSKEYUP) {
+        bool taken = OnKeyUp(vk) || m_keysTaken[slot];
+        m_keysTaken[slot] = false;
+        return taken;
+    }
+    return tracking();
+}
+
+bool MenuBar::OnKeyDown(UINT vk, unsigned modifiers)
+{
+    if (m_mode == Mode::Idle) {
+        if (vk == VK_F10 && !(modifiers & (kModCtrl | kModAlt | kModShift))) {
+            EnterBar();
+            return tracking();
+        }
+        if (vk == VK_MENU) {
+            m_altPending = true;
+            return true;
+        }
+        m_altPending = false;   // Alt together with another key is that key's business
+        return false;
+    }
+    m_altPending = false;
+    std::size_t depth = m_levels.size();
+    int hot = depth ? m_levels[depth - 1].hot : -1;
+    HMENU inner = depth ? m_levels[depth - 1].menu : nullptr;
+    switch (vk) {
+    case VK_MENU:
+        m_altPending = true;   // released alone, it leaves the menu
+        break;
+    case VK_F10:
+        Close();
+        break;
+    case VK_ESCAPE:
+        if (depth > 1) {
+            CloseLevelsFrom(depth - 1);
+        } else if (depth == 1) {
+            CloseLevelsFrom(0);
+            m_mode = Mode::Bar;   // back to the highlighted title
+            m_host.invalidateBar();
+        } else {
+            Close();
+        }
+        break;
+    case VK_LEFT:
+        if (depth > 1)
+            CloseLevelsFrom(depth - 1);
+        else
+            MoveAcross(-1);
+        break;
+    case VK_RIGHT:
+        if (depth && Opens(Entry(inner, hot)))
+            SetHot(depth - 1, hot, false, true, true);
+        else
+            MoveAcross(1);
+        break;
+    case VK_DOWN:
+    case VK_UP: {
+        int step = vk == VK_DOWN ? 1 : -1;
+        if (!depth) {
+            OpenTitle(m_barHot, false, true);
+        } else {
+            int from = hot < 0 ? (step > 0 ? 0 : -1) : hot + step;
+            SetHot(depth - 1, NextEntry(m_levels[depth - 1], from, step), false, false);
+        }
+        break;
+    }
+    case VK_RETURN:
+        if (!depth) {
+            const MenuEntry* e = Entry(m_hMenu, m_barHot);
+            if (e && !e->popup && e->IsSelectable())
+                Choose(*e);
+            else
+                OpenTitle(m_barHot, false, true);
+        } else if (const MenuEntry* e = Entry(inner, hot)) {
+            if (e->popup)
+                SetHot(depth - 1, hot, false, true, true);
+            else if (e->IsSelectable())
+                Choose(*e);
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool MenuBar::OnKeyUp(UINT vk)
+{
+    if (vk == VK_MENU && m_altPending) {
+        m_altPending = false;
+        if (tracking())
+            Close();
+        else
+            EnterBar();
+        return true;
+    }
+    return tracking() || vk == VK_MENU || vk == VK_F10;
+}
+
+bool MenuBar::text(const char* /*utf8*/)
+{
+    // While the menu is in use typed characters are the menu's, not the game's.
+    return tracking();
+}
+
+void MenuBar::focusLost()
+{
+    m_altPending = false;
+    m_buttonTaken = false;
+    m_keysTaken.reset();
+    Close();
+}
+
+void MenuBar::menuChanged()
+{
+    m_laidOut = 0;
+    Sync();
+}
+
+RECT MenuBar::TitleRect(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_titles.size()))
+        return RECT{0, 0, 0, 0};
+    return m_titles[static_cast<std::size_t>(index)];
+}
+
+RECT MenuBar::EntryRect(int depth, int index) const
+{
+    if (depth < 0 || depth >= static_cast<int>(m_levels.size()))
+        return RECT{0, 0, 0, 0};
+    const Level& level = m_levels[static_cast<std::size_t>(depth)];
+    if (index < 0 || index >= static_cast<int>(level.rows.size()))
+        return RECT{0, 0, 0, 0};
+    return RowRect(level, index);
+}
+
+std::vector<RECT> MenuBar::OpenRects() const
+{
+    std::vector<RECT> out;
+    for (const Level& level : m_levels)
+        out.push_back(level.rect);
+    return out;
+}
+
+// ---- Drawing ----
+
+void MenuBar::DrawText(CDC& dc, int x, int y, const std::string& s, COLORREF color, bool grayed, bool selected) const
+{
+    if (s.empty())
+        return;
+    int n = static_cast<int>(s.size());
+    if (grayed && !selected) {
+        // Grey text with a white copy beneath it looks engraved in the face.
+        dc.SetTextColor(kHilight);
+        dc.TextOut(x + 1, y + 1, s.c_str(), n);
+    }
+    dc.SetTextColor(grayed ? kGrayText : color);
+    dc.TextOut(x, y, s.c_str(), n);
+}
+
+void MenuBar::paintBar(CDC& dc, const RECT& rcBar)
+{
+    Sync();
+    dc.SelectObject(&m_font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.FillSolidRect(&rcBar, kFace);
+    const MenuObject* m = menus::Lookup(m_hMenu);
+    for (std::size_t i = 0; m && i < m_titles.size() && i < m->entries.size(); ++i) {
+        const MenuEntry& e = m->entries[i];
+        if (e.separator)
+            continue;
+        const RECT& r = m_titles[i];
+        int shift = 0;
+        if (static_cast<int>(i) == m_barHot && m_mode == Mode::Open) {
+            Edge(dc, r, kShadow, kHilight);   // pressed in while its drop-down is open
+            shift = 1;
+        } else if (static_cast<int>(i) == m_barHot && m_mode == Mode::Bar) {
+            Edge(dc, r, kHilight, kShadow);   // raised while the keyboard is on it
+        }
+        std::string label, hint;
+        SplitText(e.text, label, hint);
+        DrawText(dc, r.left + kTitlePadding + shift, (kMenuBarHeight - m_textHeight) / 2 + shift, label, kText,
+            e.grayed, false);
+    }
+}
+
+void MenuBar::DrawLevel(Level& level)
+{
+    int w = level.rect.right - level.rect.left, h = level.rect.bottom - level.rect.top;
+    BITMAP info{};
+    if (!level.image || !level.image->GetBitmap(&info) || info.bmWidth != w || info.bmHeight != h) {
+        level.imageDC.reset();
+        level.image = std::make_unique<CBitmap>();
+        level.imageDC = std::make_unique<CDC>();
+        if (!level.image->CreateBitmap(w, h, 1, 32, nullptr) || !level.imageDC->CreateCompatibleDC(nullptr)) {
+            level.image.reset();
+            level.imageDC.reset();
+            return;
+        }
+        level.imageDC->SelectObject(level.image.get());
+        level.imageDC->SelectObject(&m_font);
+        level.imageDC->SetBkMode(TRANSPARENT);
+    }
+    level.dirty = false;
+    CDC& dc = *level.imageDC;
+    dc.FillSolidRect(0, 0, w, h, kFace);
+    // Raised edge: light outside and white inside at the top and left, black outside and grey
+    // inside at the bottom and right.
+    Edge(dc, RECT{0, 0, w, h}, kLight, kDarkShadow);
+    Edge(dc, RECT{1, 1, w - 1, h - 1}, kHilight, kShadow);
+    const MenuObject* m = menus::Lookup(level.menu);
+    for (std::size_t i = 0; m && i < m->entries.size() && i < level.rows.size(); ++i) {
+        const MenuEntry& e = m->entries[i];
+        const Row& row = level.rows[i];
+        if (e.separator) {
+            int y = row.top + kSeparatorHeight / 2 - 1;
+            dc.FillSolidRect(kBorder - 1, y, w - 2 * (kBorder - 1), 1, kShadow);
+            dc.FillSolidRect(kBorder - 1, y + 1, w - 2 * (kBorder - 1), 1, kHilight);
+            continue;
+        }
+        bool selected = static_cast<int>(i) == level.hot;
+        COLORREF color = selected ? kSelectionText : kText;
+        if (selected)
+            dc.FillSolidRect(kBorder, row.top, w - 2 * kBorder, row.bottom - row.top, kSelection);
+        int textY = row.top + (row.bottom - row.top - m_textHeight) / 2;
+        int glyphY = row.top + (row.bottom - row.top - kGlyphHeight) / 2;
+        COLORREF glyph = e.grayed ? kGrayText : color;
+        if (e.checked)
+            PutGlyph(dc, kBorder + 5, glyphY, kCheckGlyph, glyph);
+        std::string label, hint;
+        SplitText(e.text, label, hint);
+        DrawText(dc, kBorder + kCheckColumn, textY, label, color, e.grayed, selected);
+        if (!hint.empty())
+            DrawText(dc, w - kBorder - kArrowColumn - TextWidth(hint), textY, hint, color, e.grayed, selected);
+        if (e.popup)
+            PutGlyph(dc, w - kBorder - 10, glyphY, kArrowGlyph, glyph);
+    }
+}
+
+void MenuBar::paintOverlay(CDC& dc, const RECT& rcDirty)
+{
+    Sync();
+    for (Level& level : m_levels) {
+        RECT r = Intersect(level.rect, rcDirty);
+        if (Empty(r))
+            continue;
+        if (level.dirty || !level.imageDC)
+            DrawLevel(level);
+        if (level.imageDC)
+            dc.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, level.imageDC.get(),
+                r.left - level.rect.left, r.top - level.rect.top, SRCCOPY);
+    }
+}
+
+} // namespace qrx

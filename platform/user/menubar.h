@@ -1,0 +1,127 @@
+#pragma once
+// The menu bar view of a frame window (see menuhost.h): draws the bar strip and the open
+// drop-downs in the look of a classic desktop menu and runs them with mouse and keyboard.
+//
+// Coordinates are those of the window's picture: the bar strip is rows 0 .. kMenuBarHeight - 1,
+// the client area lies below it. Each open drop-down is drawn once into a bitmap of its own and
+// copied over the picture whenever the window composes the picture, never into the client buffer.
+//
+// Mouse: a click on a title opens its drop-down (a click on the open title closes it), moving over
+// the titles switches drop-downs, moving over a submenu entry opens the submenu beside it, releasing
+// the button over a command entry chooses it, a click anywhere else closes the menu. Keyboard: F10
+// or Alt pressed and released alone selects the first title; Left/Right move between titles (and
+// close or open submenus), Down/Up open a drop-down and move the highlight, Enter chooses or opens,
+// Esc closes one level. While the menu is in use the window receives WM_MENUSELECT for each entry
+// highlighted and, when the menu closes, WM_MENUSELECT with the flags 0xFFFF and no menu; a chosen
+// entry then sends WM_COMMAND with its command number. Greyed and disabled entries cannot be chosen;
+// disabled ones that are not greyed look like enabled ones.
+
+#include "gdi.h"
+#include "menu.h"
+#include "menuhost.h"
+
+#include <bitset>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct MenuEntry;
+struct MenuObject;
+
+namespace qrx {
+
+class MenuBar final : public MenuBarView {
+public:
+    MenuBar(HMENU hMenu, MenuHost& host);
+    ~MenuBar() override;   // a menu still in use is closed (WM_MENUSELECT 0xFFFF)
+
+    void paintBar(CDC& dc, const RECT& rcBar) override;
+    void paintOverlay(CDC& dc, const RECT& rcDirty) override;
+    bool mouse(UINT message, int x, int y, UINT keys) override;
+    bool key(UINT message, UINT vk, unsigned modifiers) override;
+    bool text(const char* utf8) override;
+    void focusLost() override;
+    void menuChanged() override;
+    bool tracking() const override { return m_mode != Mode::Idle; }
+
+    // Where things are on the picture, for tests and tools that aim the mouse: a bar title, an
+    // entry of the open drop-down at depth (0 the outermost), and the open drop-downs, outermost
+    // first. Empty rectangles for what is not there.
+    RECT TitleRect(int index) const;
+    RECT EntryRect(int depth, int index) const;
+    std::vector<RECT> OpenRects() const;
+
+private:
+    enum class Mode { Idle, Bar, Open };
+
+    struct Row {
+        int top = 0;      // inside the drop-down
+        int bottom = 0;
+    };
+    // One open drop-down.
+    struct Level {
+        HMENU menu = nullptr;
+        RECT rect{};                   // picture coordinates
+        int hot = -1;                  // highlighted entry, -1 none
+        std::vector<Row> rows;
+        std::unique_ptr<CBitmap> image;
+        std::unique_ptr<CDC> imageDC;
+        bool dirty = true;             // the image must be drawn again
+    };
+    struct Hit {
+        int title = -1;          // a bar title
+        int depth = -1;          // a drop-down
+        int entry = -1;          // its entry, -1 on its edge
+        bool bar = false;        // anywhere on the bar strip
+    };
+
+    int TextWidth(const std::string& s) const;
+    const MenuEntry* Entry(HMENU hMenu, int index) const;
+    static bool Opens(const MenuEntry* e);
+
+    void LayOutBar();
+    void LayOutLevel(Level& level, const RECT& anchor, bool below);
+    RECT RowRect(const Level& level, int index) const;
+    void Sync();
+
+    void Send(UINT message, WPARAM wParam, LPARAM lParam);
+    void SelectMessage(HMENU hMenu, int index, bool mouse);
+    void CloseLevelsFrom(std::size_t depth);
+    void SetBarHot(int index, bool mouse);
+    void EnterBar();
+    int NextEntry(const Level& level, int from, int step) const;
+    void OpenTitle(int index, bool mouse, bool select);
+    void SetHot(std::size_t depth, int index, bool mouse, bool open, bool select = false);
+    void Close();
+    void Choose(const MenuEntry& e);
+    void MoveAcross(int step);
+
+    Hit HitTest(int x, int y) const;
+    bool OnButton(UINT message, const Hit& hit);
+    bool OnMove(const Hit& hit);
+    bool OnKeyDown(UINT vk, unsigned modifiers);
+    bool OnKeyUp(UINT vk);
+
+    void DrawText(CDC& dc, int x, int y, const std::string& s, COLORREF color, bool grayed, bool selected) const;
+    void DrawLevel(Level& level);
+
+    HMENU m_hMenu;
+    MenuHost& m_host;
+    CFont m_font;
+    CDC m_measure;
+    int m_textHeight = 13;
+    int m_entryHeight = 17;
+
+    std::uint64_t m_laidOut = 0;     // menus::Revision() of the layout
+    std::vector<RECT> m_titles;
+    Mode m_mode = Mode::Idle;
+    int m_barHot = -1;
+    std::vector<Level> m_levels;
+    bool m_altPending = false;       // Alt went down alone: its release selects or leaves the bar
+    bool m_pressedOnTitle = false;   // the left button went down on a title
+    bool m_buttonTaken = false;      // the menu took a button press, so it takes its release too
+    std::bitset<256> m_keysTaken;    // keys whose press the menu took, by virtual key
+};
+
+} // namespace qrx

@@ -1,0 +1,876 @@
+#include "window_internal.h"
+
+#include "menu.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+// Frame sizes of the classic desktop: the window manager draws the real frame, but the program's
+// outer rectangle must leave the client area it expects.
+constexpr int kSizingBorder = 4;
+constexpr int kDialogBorder = 3;
+constexpr int kThinBorder = 1;
+constexpr int kCaptionHeight = 18;
+constexpr COLORREF kBarGrey = RGB(192, 192, 192);
+// Beyond this many separate rectangles one bounding rectangle is cheaper to present.
+constexpr std::size_t kMaxDamageRects = 32;
+
+std::mutex s_classMutex;
+std::map<std::string, std::unique_ptr<WindowClass>>& Classes()
+{
+    static std::map<std::string, std::unique_ptr<WindowClass>> classes;
+    return classes;
+}
+
+const WindowClass* DefaultClass()
+{
+    static const WindowClass plain { "QrxWnd", CS_HREDRAW | CS_VREDRAW, nullptr, nullptr, nullptr };
+    return &plain;
+}
+
+const WindowClass* FindClass(LPCTSTR name)
+{
+    if (!name)
+        return DefaultClass();
+    std::lock_guard lock(s_classMutex);
+    auto it = Classes().find(name);
+    return it == Classes().end() ? nullptr : it->second.get();
+}
+
+std::atomic<std::uint64_t> s_nextSerial { 1 };
+
+bool Touches(const RECT& a, const RECT& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+std::string ExecutableName()
+{
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return "Application";
+    path[n] = 0;
+    std::string s(path);
+    std::size_t slash = s.rfind('/');
+    return slash == std::string::npos ? s : s.substr(slash + 1);
+}
+
+} // namespace
+
+LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)
+{
+    char name[128];
+    std::snprintf(name, sizeof name, "QrxWnd:%x:%p:%p:%p", nClassStyle, static_cast<void*>(hCursor),
+                  static_cast<void*>(hbrBackground), static_cast<void*>(hIcon));
+    std::lock_guard lock(s_classMutex);
+    auto& slot = Classes()[name];
+    if (!slot)
+        slot = std::make_unique<WindowClass>(WindowClass { name, nClassStyle, hCursor, hbrBackground, hIcon });
+    return slot->name.c_str();
+}
+
+// ---- Registry ----
+
+namespace user_internal {
+
+std::mutex& RegistryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Handles are numbers never given twice, so a stale handle never reaches a newer window that
+// happens to live at the same address.
+static std::map<HWND, WindowObject*>& Live()
+{
+    static std::map<HWND, WindowObject*> live;
+    return live;
+}
+
+WindowObject* LookupLocked(HWND hWnd)
+{
+    auto it = Live().find(hWnd);
+    return it == Live().end() ? nullptr : it->second;
+}
+
+WindowObject* Lookup(HWND hWnd)
+{
+    std::lock_guard lock(RegistryMutex());
+    return LookupLocked(hWnd);
+}
+
+void Register(WindowObject* window)
+{
+    std::lock_guard lock(RegistryMutex());
+    Live()[window->handle] = window;
+}
+
+void Unregister(WindowObject* window)
+{
+    std::lock_guard lock(RegistryMutex());
+    Live().erase(window->handle);
+}
+
+WindowObject* FindByBackendWindow(ThreadQueue& queue, const qrx::BackendWindow* backendWindow)
+{
+    for (WindowObject* window : queue.windows) {
+        if (window->backendWindow.get() == backendWindow)
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace user_internal
+
+using namespace user_internal;
+
+BOOL IsWindow(HWND hWnd)
+{
+    return Lookup(hWnd) != nullptr;
+}
+
+// ---- WindowObject ----
+
+void WindowObject::addDamage(const RECT& r)
+{
+    RECT c { std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, pictureWidth()),
+             std::min<LONG>(r.bottom, pictureHeight()) };
+    if (c.left >= c.right || c.top >= c.bottom)
+        return;
+    // Rectangles that touch are merged: a moving sprite's old and new places become one.
+    for (RECT& d : damage) {
+        if (Touches(d, c)) {
+            UnionRect(&d, &d, &c);
+            return;
+        }
+    }
+    damage.push_back(c);
+    if (damage.size() > kMaxDamageRects) {
+        RECT all = damage.front();
+        for (const RECT& d : damage)
+            UnionRect(&all, &all, &d);
+        damage.assign(1, all);
+    }
+}
+
+void WindowObject::damageAll()
+{
+    damage.assign(1, RECT { 0, 0, pictureWidth(), pictureHeight() });
+    barDirty = true;
+}
+
+void WindowObject::invalidate(const RECT* clientRect, bool erase)
+{
+    RECT all { 0, 0, clientWidth, clientHeight };
+    RECT r = all;
+    if (clientRect && !IntersectRect(&r, clientRect, &all))
+        return;
+    if (invalid)
+        UnionRect(&invalidRect, &invalidRect, &r);
+    else
+        invalidRect = r;
+    invalid = true;
+    eraseBackground = eraseBackground || erase;
+    if (queue && backendWindow)
+        qrx::CurrentBackend().wake();
+}
+
+void WindowObject::present()
+{
+    if (!backendWindow || !visible || (damage.empty() && !barDirty))
+        return;
+    std::uint32_t* picture = backendWindow->pixels();
+    const int pitch = backendWindow->pitch();
+    std::vector<RECT> rects;
+    rects.swap(damage);
+    for (const RECT& r : rects) {
+        LONG top = std::max<LONG>(r.top, qrx::kMenuBarHeight);
+        for (LONG y = top; y < r.bottom; ++y) {
+            const std::uint32_t* src = client.data() + std::size_t(y - qrx::kMenuBarHeight) * std::size_t(clientWidth);
+            std::copy(src + r.left, src + r.right, picture + std::size_t(y) * std::size_t(pitch) + std::size_t(r.left));
+        }
+    }
+    if (barDirty) {
+        RECT bar { 0, 0, pictureWidth(), qrx::kMenuBarHeight };
+        if (menuView && pictureDC)
+            menuView->paintBar(*pictureDC, bar);
+        else if (pictureDC)
+            pictureDC->FillSolidRect(&bar, kBarGrey);
+        rects.push_back(bar);
+        barDirty = false;
+    }
+    if (menuView && pictureDC && !rects.empty()) {
+        RECT all = rects.front();
+        for (const RECT& r : rects)
+            UnionRect(&all, &all, &r);
+        menuView->paintOverlay(*pictureDC, all);
+    }
+    backendWindow->present(rects.data(), int(rects.size()));
+}
+
+// ---- CWnd ----
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd()
+{
+    if (!m_hWnd)
+        return;
+    // The derived parts are gone already: only the platform's part of the destruction is left,
+    // and PostNcDestroy must not run on an object being destroyed.
+    WindowObject* window = Lookup(m_hWnd);
+    if (!window) {
+        m_hWnd = nullptr;
+        return;
+    }
+    ThreadQueue& queue = *window->queue;
+    DropMessagesFor(queue, m_hWnd);
+    Unregister(window);
+    queue.windows.erase(std::remove(queue.windows.begin(), queue.windows.end(), window), queue.windows.end());
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this)
+        app->m_pMainWnd = nullptr;
+    m_hWnd = nullptr;
+    delete window;
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd)
+{
+    WindowObject* window = Lookup(hWnd);
+    return window ? window->wnd : nullptr;
+}
+
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd*, UINT)
+{
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, nullptr, nullptr, nullptr);
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                    int nWidth, int nHeight, HWND, HMENU nIDorHMenu, LPVOID lpParam)
+{
+    if (m_hWnd)
+        return FALSE;
+    const WindowClass* windowClass = FindClass(lpszClassName);
+    if (!windowClass)
+        return FALSE;
+    if (x == CW_USEDEFAULT) {
+        x = 0;
+        y = 0;
+    }
+    if (nWidth == CW_USEDEFAULT) {
+        nWidth = 600;
+        nHeight = 450;
+    }
+
+    // The client buffer is allocated whole: sizes no screen has are refused like oversized bitmaps.
+    if (nWidth > kMaxBitmapDimension || nHeight > kMaxBitmapDimension)
+        return FALSE;
+    auto window = std::make_unique<WindowObject>(this);
+    window->serial = s_nextSerial++;
+    window->queue = &CurrentQueue();
+    window->windowClass = windowClass;
+    window->style = dwStyle;
+    window->exStyle = dwExStyle;
+    window->title = lpszWindowName ? lpszWindowName : "";
+    window->outer = RECT { x, y, x + nWidth, y + nHeight };
+    window->border = (dwStyle & WS_THICKFRAME) ? kSizingBorder
+        : (dwStyle & WS_DLGFRAME)               ? kDialogBorder
+        : (dwStyle & WS_BORDER)                 ? kThinBorder
+                                                : 0;
+    window->caption = (dwStyle & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
+    // A window too small for its frame still gets one pixel of client area.
+    window->clientWidth = std::max(1, nWidth - 2 * window->border);
+    window->clientHeight = std::max(1, nHeight - 2 * window->border - window->caption - qrx::kMenuBarHeight);
+
+    window->backendWindow = qrx::CurrentBackend().createWindow(x + window->border, y + window->border + window->caption,
+                                                               window->pictureWidth(), window->pictureHeight(),
+                                                               window->title.c_str());
+    if (!window->backendWindow)
+        return FALSE;
+    window->client.assign(std::size_t(window->clientWidth) * std::size_t(window->clientHeight), 0);
+
+    WindowObject* w = window.get();
+    PixelBuffer clientBuffer { w->client.data(), w->clientWidth, w->clientHeight, w->clientWidth };
+    auto clientDamage = [w](const RECT& r) {
+        w->addDamage(RECT { r.left, r.top + qrx::kMenuBarHeight, r.right, r.bottom + qrx::kMenuBarHeight });
+    };
+    if (windowClass->style & CS_OWNDC) {
+        w->ownDC = std::make_unique<CDC>();
+        w->ownDC->Attach(CreateBufferDC(clientBuffer, clientDamage));
+    }
+    PixelBuffer picture { w->backendWindow->pixels(), w->backendWindow->width(), w->backendWindow->height(),
+                          w->backendWindow->pitch() };
+    w->pictureDC = std::make_unique<CDC>();
+    w->pictureDC->Attach(CreateBufferDC(picture, nullptr));
+
+    window->handle = reinterpret_cast<HWND>(std::uintptr_t(window->serial) << 4);
+    m_hWnd = window->handle;
+    window.release();
+    Register(w);
+    w->queue->windows.push_back(w);
+    w->invalidate(nullptr, true);
+
+    if (windowClass->icon) {
+        SetIcon(windowClass->icon, TRUE);
+        SetIcon(windowClass->icon, FALSE);
+    }
+    if (nIDorHMenu)
+        SetMenu(CMenu::FromHandle(nIDorHMenu));
+
+    CREATESTRUCT cs { lpParam, nIDorHMenu, nullptr, nHeight, nWidth, y, x, LONG(dwStyle), lpszWindowName,
+                      lpszClassName, dwExStyle };
+    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (m_hWnd && (dwStyle & WS_VISIBLE)) {
+        w->style &= ~WS_VISIBLE;
+        ShowWindow(SW_SHOW);
+    }
+    return m_hWnd != nullptr;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    WindowObject* window = Lookup(m_hWnd);
+    if (!window)
+        return FALSE;
+    HWND hWnd = m_hWnd;
+    SendMessage(WM_DESTROY);
+    if (!Lookup(hWnd))
+        return TRUE;  // a handler destroyed it already
+    window->timers.clear();
+    window->menuView.reset();
+    window->menu = nullptr;
+    ThreadQueue& queue = *window->queue;
+    SendMessage(WM_NCDESTROY);
+    Unregister(window);
+    DropMessagesFor(queue, hWnd);
+    queue.windows.erase(std::remove(queue.windows.begin(), queue.windows.end(), window), queue.windows.end());
+    m_hWnd = nullptr;
+    delete window;
+    // The main window's end is the program's end.
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        PostQuitMessage(0);
+    }
+    PostNcDestroy();
+    return TRUE;
+}
+
+void CWnd::PostNcDestroy() {}
+
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+    WindowObject* window = Lookup(m_hWnd);
+    if (!window)
+        return FALSE;
+    BOOL wasVisible = window->visible;
+    bool show = nCmdShow != SW_HIDE;
+    if (show == bool(wasVisible))
+        return wasVisible;
+    WINDOWPOS pos { m_hWnd, nullptr, int(window->outer.left), int(window->outer.top),
+                    int(window->outer.right - window->outer.left), int(window->outer.bottom - window->outer.top),
+                    UINT(SWP_NOMOVE | SWP_NOSIZE | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW)) };
+    SendMessage(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    if (!Lookup(m_hWnd))
+        return wasVisible;
+    SendMessage(WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (!Lookup(m_hWnd))
+        return wasVisible;
+    window->visible = show;
+    if (show) {
+        window->style |= WS_VISIBLE;
+        window->invalidate(nullptr, true);
+        // The screen gets the whole picture at once (the bar and what the client buffer holds);
+        // the program's paint follows.
+        window->damageAll();
+        window->present();
+        window->backendWindow->show(true);
+    } else {
+        window->style &= ~WS_VISIBLE;
+        window->backendWindow->show(false);
+    }
+    return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    WindowObject* window = Lookup(m_hWnd);
+    return window && window->visible;
+}
+
+void CWnd::UpdateWindow()
+{
+    WindowObject* window = Lookup(m_hWnd);
+    if (window && window->visible && window->invalid)
+        SendMessage(WM_PAINT);
+}
+
+void CWnd::Invalidate(BOOL bErase)
+{
+    InvalidateRect(nullptr, bErase);
+}
+
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
+{
+    if (WindowObject* window = Lookup(m_hWnd))
+        window->invalidate(lpRect, bErase != FALSE);
+}
+
+void CWnd::ValidateRect(LPCRECT lpRect)
+{
+    WindowObject* window = Lookup(m_hWnd);
+    if (!window || !window->invalid)
+        return;
+    // The invalid part is kept as one rectangle: validating all of it or a rectangle covering it
+    // makes it valid; a part of it leaves the whole invalid.
+    RECT all { 0, 0, window->clientWidth, window->clientHeight };
+    const RECT& v = lpRect ? *lpRect : all;
+    const RECT& u = window->invalidRect;
+    if (v.left <= u.left && v.top <= u.top && v.right >= u.right && v.bottom >= u.bottom) {
+        window->invalid = false;
+        window->eraseBackground = false;
+    }
+}
+
+BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL)
+{
+    WindowObject* window = Lookup(m_hWnd);
+    bool invalid = window && window->invalid;
+    if (lpRect)
+        *lpRect = invalid ? window->invalidRect : RECT { 0, 0, 0, 0 };
+    return invalid;
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const
+{
+    WindowObject* window = Lookup(m_hWnd);
+    if (lpRect)
+        *lpRect = window ? RECT { 0, 0, window->clientWidth, window->clientHeight } : RECT { 0, 0, 0, 0 };
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const
+{
+    WindowObject* window = Lookup(m_hWnd);
+    if (lpRect)
+        *lpRect = window ? window->outer : RECT { 0, 0, 0, 0 };
+}
+
+DWORD CWnd::GetStyle() const
+{
+    WindowObject* window = Lookup(m_hWnd);
+    return window ? window->style : 0;
+}
+
+BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags)
+{
+    WindowObject* window = Lookup(m_hWnd);
+    if (!window)
+        return FALSE;
+    WINDOWPOS pos { m_hWnd, nullptr, x, y, cx, cy, nFlags };
+    if (nFlags & SWP_NOMOVE) {
+        pos.x = window->outer.left;
+        pos.y = window->outer.top;
+    }
+    if (nFlags & SWP_NOSIZE) {
+        pos.cx = window->outer.right - window->outer.left;
+        pos.cy = window->outer.bottom - window->outer.top;
+    }
+    SendMessage(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    window = Lookup(m_hWnd);
+    if (!window)
+        return FALSE;
+    if (!(pos.flags & SWP_NOMOVE) && (pos.x != window->outer.left || pos.y != window->outer.top)) {
+        LONG w = window->outer.right - window->outer.left;
+        LONG h = window->outer.bottom - window->outer.top;
+        window->outer = RECT { pos.x, pos.y, pos.x + w, pos.y + h };
+        window->backendWindow->setPosition(pos.x + window->border, pos.y + window->border + window->caption);
+        SendMessage(WM_MOVE, 0, MAKELPARAM(WORD(pos.x), WORD(pos.y)));
+    }
+    window = Lookup(m_hWnd);
+    if (window && !(pos.flags & SWP_NOSIZE)
+        && (pos.cx != window->outer.right - window->outer.left || pos.cy != window->outer.bottom - window->outer.top)) {
+        if (pos.cx > kMaxBitmapDimension || pos.cy > kMaxBitmapDimension)
+            return FALSE;
+        // A new size means a new picture and client buffer; the machine's window is made anew.
+        int clientWidth = std::max(1, pos.cx - 2 * window->border);
+        int clientHeight = std::max(1, pos.cy - 2 * window->border - window->caption - qrx::kMenuBarHeight);
+        auto backendWindow = qrx::CurrentBackend().createWindow(
+            int(window->outer.left) + window->border, int(window->outer.top) + window->border + window->caption,
+            clientWidth, clientHeight + qrx::kMenuBarHeight, window->title.c_str());
+        if (!backendWindow)
+            return FALSE;
+        window->backendWindow = std::move(backendWindow);
+        window->clientWidth = clientWidth;
+        window->clientHeight = clientHeight;
+        window->outer.right = window->outer.left + pos.cx;
+        window->outer.bottom = window->outer.top + pos.cy;
+        window->client.assign(std::size_t(clientWidth) * std::size_t(clientHeight), 0);
+        PixelBuffer clientBuffer { window->client.data(), clientWidth, clientHeight, clientWidth };
+        if (window->ownDC)
+            SetBufferDCTarget(window->ownDC->m_hDC, clientBuffer);
+        for (auto& dc : window->commonDCs)
+            SetBufferDCTarget(dc->m_hDC, clientBuffer);
+        PixelBuffer picture { window->backendWindow->pixels(), window->backendWindow->width(),
+                              window->backendWindow->height(), window->backendWindow->pitch() };
+        SetBufferDCTarget(window->pictureDC->m_hDC, picture);
+        if (window->bigIcon || window->smallIcon) {
+            const std::uint32_t* pixels = nullptr;
+            HICON icon = window->bigIcon ? window->bigIcon : window->smallIcon;
+            int size = GetIconPicture(icon, window->bigIcon ? 32 : 16, &pixels);
+            if (size)
+                window->backendWindow->setIcon(pixels, size, size);
+        }
+        if (window->menuView)
+            window->menuView->menuChanged();
+        window->invalidate(nullptr, true);
+        window->damageAll();
+        if (window->visible) {
+            window->present();
+            window->backendWindow->show(true);
+        }
+        SendMessage(WM_SIZE, 0, MAKELPARAM(WORD(clientWidth), WORD(clientHeight)));
+    }
+    if (Lookup(m_hWnd)) {
+        if (pos.flags & SWP_SHOWWINDOW)
+            ShowWindow(SW_SHOW);
+        else if (pos.flags & SWP_HIDEWINDOW)
+            ShowWindow(SW_HIDE);
+    }
+    return TRUE;
+}
+
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
+{
+    SetWindowPos(nullptr, x, y, nWidth, nHeight, SWP_NOZORDER);
+}
+
+void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
+{
+    if (lpRect)
+        MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
+}
+
+void CWnd::SetWindowText(LPCTSTR lpszString)
+{
+    if (WindowObject* window = Lookup(m_hWnd)) {
+        window->title = lpszString ? lpszString : "";
+        window->backendWindow->setTitle(window->title.c_str());
+    }
+}
+
+void CWnd::GetWindowText(CString& rString) const
+{
+    WindowObject* window = Lookup(m_hWnd);
+    rString = window ? window->title.c_str() : "";
+}
+
+CDC* CWnd::GetDC()
+{
+    WindowObject* window = Lookup(m_hWnd);
+    if (!window)
+        return nullptr;
+    if (window->ownDC)
+        return window->ownDC->m_hDC ? window->ownDC.get() : nullptr;
+    PixelBuffer clientBuffer { window->client.data(), window->clientWidth, window->clientHeight, window->clientWidth };
+    HDC hdc = CreateBufferDC(clientBuffer, [window](const RECT& r) {
+        window->addDamage(RECT { r.left, r.top + qrx::kMenuBarHeight, r.right, r.bottom + qrx::kMenuBarHeight });
+    });
+    if (!hdc)
+        return nullptr;
+    auto dc = std::make_unique<CDC>();
+    dc->Attach(hdc);
+    window->commonDCs.push_back(std::move(dc));
+    return window->commonDCs.back().get();
+}
+
+int CWnd::ReleaseDC(CDC* pDC)
+{
+    WindowObject* window = Lookup(m_hWnd);
+    if (!window || !pDC)
+        return 0;
+    if (window->ownDC.get() == pDC)
+        return 1;
+    auto it = std::find_if(window->commonDCs.begin(), window->commonDCs.end(),
+                           [pDC](const std::unique_ptr<CDC>& dc) { return dc.get() == pDC; });
+    if (it == window->commonDCs.end())
+        return 0;
+    window->commonDCs.erase(it);
+    return 1;
+}
+
+CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint)
+{
+    WindowObject* window = Lookup(m_hWnd);
+    if (!window || !lpPaint)
+        return nullptr;
+    lpPaint->rcPaint = window->invalid ? window->invalidRect : RECT { 0, 0, 0, 0 };
+    lpPaint->fErase = window->eraseBackground;
+    window->invalid = false;
+    window->eraseBackground = false;
+    CDC* dc = GetDC();
+    lpPaint->hdc = dc ? dc->m_hDC : nullptr;
+    if (dc && lpPaint->fErase && window->windowClass->background) {
+        // The class's background brush erases what is to be painted (WM_ERASEBKGND's default).
+        if (SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0) == 0)
+            dc->FillRect(&lpPaint->rcPaint, CBrush::FromHandle(window->windowClass->background));
+        lpPaint->fErase = FALSE;
+    }
+    return dc;
+}
+
+void CWnd::EndPaint(const PAINTSTRUCT* lpPaint)
+{
+    WindowObject* window = Lookup(m_hWnd);
+    if (!window || !lpPaint || window->ownDC)
+        return;
+    for (auto& dc : window->commonDCs) {
+        if (dc->m_hDC == lpPaint->hdc) {
+            ReleaseDC(dc.get());
+            return;
+        }
+    }
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
+{
+    WindowObject* window = Lookup(m_hWnd);
+    if (!window || nIDEvent == 0)
+        return 0;
+    UINT period = std::max(nElapse, USER_TIMER_MINIMUM);
+    std::uint64_t due = Now() + period;
+    auto it = std::find_if(window->timers.begin(), window->timers.end(),
+                           [nIDEvent](const WindowTimer& t) { return t.id == nIDEvent; });
+    if (it != window->timers.end())
+        *it = WindowTimer { nIDEvent, period, due, lpfnTimer };
+    else
+        window->timers.push_back(WindowTimer { nIDEvent, period, due, lpfnTimer });
+    return nIDEvent;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    WindowObject* window = Lookup(m_hWnd);
+    if (!window)
+        return FALSE;
+    auto it = std::find_if(window->timers.begin(), window->timers.end(),
+                           [nIDEvent](const WindowTimer& t) { return t.id == nIDEvent; });
+    if (it == window->timers.end())
+        return FALSE;
+    window->timers.erase(it);
+    return TRUE;
+}
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
+{
+    WindowObject* window = Lookup(m_hWnd);
+    if (!window)
+        return nullptr;
+    HICON& slot = bBigIcon ? window->bigIcon : window->smallIcon;
+    HICON previous = slot;
+    slot = hIcon;
+    // The machine's window shows one icon: the big one when there is one.
+    if (hIcon && (bBigIcon || !window->bigIcon)) {
+        const std::uint32_t* pixels = nullptr;
+        int size = GetIconPicture(hIcon, bBigIcon ? 32 : 16, &pixels);
+        if (size)
+            window->backendWindow->setIcon(pixels, size, size);
+    }
+    return previous;
+}
+
+HICON CWnd::GetIcon(BOOL bBigIcon) const
+{
+    WindowObject* window = Lookup(m_hWnd);
+    return window ? (bBigIcon ? window->bigIcon : window->smallIcon) : nullptr;
+}
+
+int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
+{
+    std::string caption;
+    if (lpszCaption)
+        caption = lpszCaption;
+    else if (CWinApp* app = AfxGetApp(); app && app->m_pszAppName)
+        caption = app->m_pszAppName;
+    else
+        caption = ExecutableName();
+    return ::MessageBox(m_hWnd, lpszText, caption.c_str(), nType);
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND hWnd = m_hWnd;
+    WindowObject* window = Lookup(hWnd);
+    std::uint64_t serial = window ? window->serial : 0;
+    CurrentMessage saved = m_current;
+    m_current = CurrentMessage { message, wParam, lParam };
+
+    LRESULT result = 0;
+    bool handled = false;
+    for (const MessageMap* map = GetMessageMap(); map && !handled; map = map->base ? map->base() : nullptr) {
+        for (const MessageMapEntry* e = map->entries; e && e->message != 0; ++e) {
+            if (e->message == message && (message != WM_COMMAND || e->id == LOWORD(wParam))) {
+                result = e->handler(this, wParam, lParam);
+                handled = true;
+                break;
+            }
+        }
+    }
+    if (!handled)
+        result = DefWindowProc(message, wParam, lParam);
+
+    // A handler may have destroyed the window and with it this object.
+    WindowObject* still = Lookup(hWnd);
+    if (still && still->serial == serial && still->wnd == this)
+        m_current = saved;
+    return result;
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(&ps);
+        EndPaint(&ps);
+        return 0;
+    }
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && (lParam & (1 << 29)))
+            SendMessage(WM_CLOSE);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+LRESULT CWnd::Default()
+{
+    return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam);
+}
+
+int CWnd::OnCreate(LPCREATESTRUCT) { return int(Default()); }
+void CWnd::OnPaint() { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
+void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
+void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+
+const MessageMap* CWnd::GetThisMessageMap()
+{
+    static const MessageMapEntry s_entries[] = { { 0, 0, nullptr } };
+    static const MessageMap s_map = { nullptr, s_entries };
+    return &s_map;
+}
+
+const MessageMap* CWnd::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
+
+// ---- CFrameWnd ----
+
+const RECT CFrameWnd::rectDefault = { CW_USEDEFAULT, CW_USEDEFAULT, 0, 0 };
+
+CFrameWnd::CFrameWnd() = default;
+
+CFrameWnd::~CFrameWnd()
+{
+    if (m_hAccelTable)
+        DestroyAcceleratorTable(m_hAccelTable);
+    delete m_pOwnedMenu;
+}
+
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd*,
+                       LPCTSTR lpszMenuName, DWORD dwExStyle, void*)
+{
+    HMENU hMenu = nullptr;
+    if (lpszMenuName) {
+        auto menu = std::make_unique<CMenu>();
+        if (!menu->LoadMenu(lpszMenuName))
+            return FALSE;
+        hMenu = menu->m_hMenu;
+        delete m_pOwnedMenu;
+        m_pOwnedMenu = menu.release();
+    }
+    int x = CW_USEDEFAULT;
+    int y = CW_USEDEFAULT;
+    int w = CW_USEDEFAULT;
+    int h = CW_USEDEFAULT;
+    if (rect.left != CW_USEDEFAULT) {
+        x = rect.left;
+        y = rect.top;
+        w = int(std::int64_t(rect.right) - rect.left);
+        h = int(std::int64_t(rect.bottom) - rect.top);
+    }
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, w, h, nullptr, hMenu, nullptr);
+}
+
+BOOL CFrameWnd::LoadAccelTable(LPCTSTR lpszResourceName)
+{
+    if (m_hAccelTable)
+        return FALSE;
+    m_hAccelTable = LoadAccelerators(nullptr, lpszResourceName);
+    return m_hAccelTable != nullptr;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg && m_hAccelTable && pMsg->hwnd == m_hWnd)
+        return TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg) ? TRUE : FALSE;
+    return FALSE;
+}
+
+void CFrameWnd::PostNcDestroy()
+{
+    delete this;
+}
+
+void CFrameWnd::OnClose()
+{
+    DestroyWindow();
+}
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()

@@ -1,0 +1,152 @@
+#pragma once
+// The window objects behind HWND handles and the message queue of a thread, as the window, queue,
+// paint and menu code of platform/user share them. Only platform/user includes this.
+
+#include "backend.h"
+#include "menuhost.h"
+#include "user.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct ThreadQueue;
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    HICON icon = nullptr;
+};
+
+struct WindowTimer {
+    UINT_PTR id = 0;
+    UINT period = 0;
+    std::uint64_t due = 0;
+    TIMERPROC proc = nullptr;
+};
+
+struct WindowObject;
+
+// The frame window's side of its menu bar.
+class WindowMenuHost final : public qrx::MenuHost {
+public:
+    explicit WindowMenuHost(WindowObject& window) : m_window(window) {}
+    HWND window() const override;
+    int pictureWidth() const override;
+    int pictureHeight() const override;
+    void sendMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void invalidateBar() override;
+    void invalidatePicture(const RECT& rc) override;
+
+private:
+    WindowObject& m_window;
+};
+
+struct WindowObject {
+    explicit WindowObject(CWnd* owner) : wnd(owner), host(*this) {}
+
+    CWnd* wnd;
+    std::uint64_t serial = 0;          // never the same for two windows
+    HWND handle = nullptr;             // made from the serial; never given to two windows
+    ThreadQueue* queue = nullptr;
+    const WindowClass* windowClass = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::string title;
+    RECT outer {};                     // screen coordinates
+    int border = 0;
+    int caption = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    bool visible = false;
+
+    std::unique_ptr<qrx::BackendWindow> backendWindow;
+    std::vector<std::uint32_t> client;  // clientWidth × clientHeight, the client area's pixels
+    std::unique_ptr<CDC> ownDC;         // CS_OWNDC: the window's own DC on the client buffer
+    std::vector<std::unique_ptr<CDC>> commonDCs;  // GetDC without CS_OWNDC, until ReleaseDC
+    std::unique_ptr<CDC> pictureDC;     // on the backend picture, for the menu bar
+
+    // What must be presented: rectangles of the picture, and whether the bar strip is stale.
+    std::vector<RECT> damage;
+    bool barDirty = true;
+
+    // The invalid part of the client area (its bounding rectangle).
+    bool invalid = false;
+    bool eraseBackground = false;
+    RECT invalidRect {};
+
+    std::vector<WindowTimer> timers;
+
+    CMenu* menu = nullptr;
+    WindowMenuHost host;                // before the view, which uses it until its end
+    std::unique_ptr<qrx::MenuBarView> menuView;
+
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+
+    int pictureWidth() const { return clientWidth; }
+    int pictureHeight() const { return clientHeight + qrx::kMenuBarHeight; }
+    // A rectangle of the picture changed (clipped to the picture).
+    void addDamage(const RECT& pictureRect);
+    void damageAll();
+    // Client rectangle → the invalid part.
+    void invalidate(const RECT* clientRect, bool erase);
+    // Composes what changed into the backend picture and presents it.
+    void present();
+};
+
+// One entry of the input waiting to be taken: a window message made from a machine event, or typed
+// text that becomes WM_CHAR if its key down was translated.
+struct QueuedInput {
+    MSG msg {};
+    bool isText = false;
+    std::string text;
+    bool isKey = false;
+    UINT vk = 0;
+    bool down = false;
+    unsigned modifiers = 0;
+};
+
+struct ThreadQueue {
+    // Shared with posting threads.
+    std::mutex mutex;
+    std::deque<MSG> posted;
+    std::size_t limit = 10000;
+    bool quit = false;
+    int quitCode = 0;
+
+    // The owning thread's own.
+    std::deque<MSG> menuMessages;      // queued by menu bars, taken first
+    std::deque<MSG> chars;             // made by TranslateMessage
+    std::deque<QueuedInput> input;
+    bool translateText = false;        // the last key down taken was translated
+    HWND translateTarget = nullptr;
+    unsigned char keyState[256] = {};  // 0x80: down
+    unsigned mouseButtons = 0;         // MK_LBUTTON | MK_RBUTTON held
+    POINT lastMouse {};
+    std::vector<WindowObject*> windows;  // this thread's windows, oldest first
+};
+
+namespace user_internal {
+
+// The calling thread's queue, made on first use; it lives as long as the program.
+ThreadQueue& CurrentQueue();
+// Registry of live windows; the mutex guards it for posting threads.
+std::mutex& RegistryMutex();
+// The window behind a handle, or null. Call with RegistryMutex held when off the window's thread.
+WindowObject* LookupLocked(HWND hWnd);
+WindowObject* Lookup(HWND hWnd);
+void Register(WindowObject* window);
+void Unregister(WindowObject* window);
+// Drops every queued message, input and menu message for the window.
+void DropMessagesFor(ThreadQueue& queue, HWND hWnd);
+std::uint64_t Now();
+// The window of a backend window, on this thread.
+WindowObject* FindByBackendWindow(ThreadQueue& queue, const qrx::BackendWindow* backendWindow);
+
+} // namespace user_internal

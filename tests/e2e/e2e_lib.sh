@@ -1,0 +1,95 @@
+# Helpers for the end-to-end tests and measurements in a real X server. Source it:
+#     . "$(dirname "$0")/e2e_lib.sh"
+#     e2e_start_xvfb                 # DISPLAY set, Xvfb stopped and $E2E_WORK removed at exit
+#     win=$(e2e_find_window "Quarrix")
+#     e2e_screenshot shot            # the whole screen as $E2E_WORK/shot.png and raw RGB
+#     e2e_pixel shot 100 120         # "r g b" of screen point (100, 120)
+# Each function is POSIX sh; failures print a message and return non-zero.
+
+IM=/usr/bin   # /usr/local/bin/convert may be a stand-in on these machines
+
+E2E_WORK=""
+E2E_XVFB_PID=""
+E2E_PIDS=""
+
+e2e_cleanup() {
+    for p in $E2E_PIDS; do kill "$p" 2> /dev/null || true; done
+    [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2> /dev/null || true
+    [ -n "$E2E_WORK" ] && [ -z "${E2E_KEEP:-}" ] && rm -rf "$E2E_WORK"
+    return 0
+}
+
+# e2e_start_xvfb: a new Xvfb (1024 x 768 x 24, no reset when clients leave) on a display it picks
+# itself, so that tests running side by side never share one. Exports DISPLAY and the environment
+# the program needs there (dummy audio, no D-Bus, no GL for the window surface).
+e2e_start_xvfb() {
+    E2E_WORK=$(mktemp -d)
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT TERM
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$E2E_WORK/display" \
+        > "$E2E_WORK/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    for _ in $(seq 200); do
+        [ -s "$E2E_WORK/display" ] && break
+        sleep 0.05
+    done
+    if [ ! -s "$E2E_WORK/display" ]; then
+        echo "Xvfb did not start:" >&2
+        cat "$E2E_WORK/xvfb.log" >&2
+        return 1
+    fi
+    DISPLAY=":$(tr -d '\n' < "$E2E_WORK/display")"
+    export DISPLAY
+    export SDL_AUDIODRIVER=dummy
+    export SDL_FRAMEBUFFER_ACCELERATION=0
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+}
+
+# e2e_run NAME COMMAND...: starts a program in the background, its output in $E2E_WORK/NAME.out
+# and NAME.err; sets E2E_PID. It is ended at exit if still running.
+e2e_run() {
+    name="$1"
+    shift
+    "$@" > "$E2E_WORK/$name.out" 2> "$E2E_WORK/$name.err" &
+    E2E_PID=$!
+    E2E_PIDS="$E2E_PIDS $E2E_PID"
+}
+
+# e2e_find_window TITLE [SECONDS]: the id of the first window whose title matches (a regex).
+e2e_find_window() {
+    timeout "${2:-10}" xdotool search --sync --name "$1" 2> /dev/null | head -1
+}
+
+# e2e_window_origin WIN: "X Y", the screen position of the window's content (its picture).
+e2e_window_origin() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$X $Y"
+}
+
+# e2e_wait_for_line FILE PATTERN [SECONDS]: waits until a line of FILE matches the grep pattern.
+e2e_wait_for_line() {
+    n=$(( ${3:-10} * 20 ))
+    for _ in $(seq "$n"); do
+        grep -q "$2" "$1" 2> /dev/null && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# e2e_screenshot NAME: the whole screen as $E2E_WORK/NAME.png and NAME.rgb (3 bytes a pixel).
+e2e_screenshot() {
+    $IM/import -window root "$E2E_WORK/$1.png" &&
+        $IM/convert "$E2E_WORK/$1.png" "rgb:$E2E_WORK/$1.rgb"
+}
+
+# e2e_pixel NAME X Y: "r g b" of screen point (X, Y) in screenshot NAME.
+e2e_pixel() {
+    width=$($IM/identify -format '%w' "$E2E_WORK/$1.png")
+    od -An -tu1 -j $(( ($3 * width + $2) * 3 )) -N3 "$E2E_WORK/$1.rgb" | tr -s ' ' | sed 's/^ //;s/ $//'
+}
+
+# e2e_cpu_seconds PID: user + system CPU time the process has used, in seconds (3 decimals).
+e2e_cpu_seconds() {
+    ticks=$(getconf CLK_TCK)
+    awk -v t="$ticks" '{ sub(/^.*\) /, ""); printf "%.3f\n", ($12 + $13) / t }' "/proc/$1/stat"
+}

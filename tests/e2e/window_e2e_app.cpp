@@ -1,0 +1,141 @@
+// A frame window on the real desktop for the window system's end-to-end test and CPU measurement:
+// the game's style, size and accelerators. Commands are written to the standard output
+// ("command 101") and drawn: Ctrl+N a red block at client (100, 100), the typed "p" a green one at
+// (200, 100). With --timer the 25 ms periodic timer moves a small square, as the game's tick does.
+// The window closes on a close request (also SIGTERM), writing "ticks <count>".
+
+#include "mm.h"
+#include "sdl_backend.h"
+#include "user.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr COLORREF kBackground = RGB(0, 0, 96);
+constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+
+void Say(const char* format, unsigned value)
+{
+    std::printf(format, value);
+    std::fflush(stdout);
+}
+
+void CALLBACK PostTick(UINT, UINT, DWORD_PTR dwUser, DWORD_PTR, DWORD_PTR)
+{
+    PostMessage(reinterpret_cast<HWND>(dwUser), WM_USER, 0, 0);
+}
+
+class CTestWnd : public CFrameWnd {
+public:
+    explicit CTestWnd(bool withTimer)
+    {
+        m_hIcon = LoadIcon(nullptr, "QRXIcon");
+        Create(AfxRegisterWndClass(CS_OWNDC, nullptr, nullptr, m_hIcon), "Quarrix window test", kStyle,
+               RECT { 20, 15, 620, 465 });
+        LoadAccelTable("cgamewnd_accel");
+        if (withTimer) {
+            timeBeginPeriod(6);
+            m_nTimer = timeSetEvent(25, 6, &PostTick, reinterpret_cast<DWORD_PTR>(m_hWnd), TIME_PERIODIC);
+        }
+    }
+
+    virtual void OnPaint()
+    {
+        CPaintDC dc(this);
+        RECT rc;
+        GetClientRect(&rc);
+        dc.FillSolidRect(&rc, kBackground);
+    }
+    virtual void OnStart()
+    {
+        Say("command %u\n", 101);
+        GetDC()->FillSolidRect(100, 100, 40, 30, RGB(255, 0, 0));
+    }
+    virtual void OnPause()
+    {
+        Say("command %u\n", 103);
+        GetDC()->FillSolidRect(200, 100, 40, 30, RGB(0, 255, 0));
+    }
+    virtual void OnChar(UINT nChar, UINT, UINT) { Say("char %u\n", nChar); }
+    virtual void OnLButtonDown(UINT, CPoint point)
+    {
+        std::printf("click %ld,%ld\n", static_cast<long>(point.x), static_cast<long>(point.y));
+        std::fflush(stdout);
+    }
+    virtual LRESULT OnTick(WPARAM, LPARAM)
+    {
+        CDC* dc = GetDC();
+        dc->FillSolidRect(10 + (m_nTicks % 100) * 4, 300, 10, 10, kBackground);
+        ++m_nTicks;
+        dc->FillSolidRect(10 + (m_nTicks % 100) * 4, 300, 10, 10, RGB(255, 255, 0));
+        return 1;
+    }
+    virtual void OnDestroy()
+    {
+        if (m_nTimer) {
+            timeKillEvent(m_nTimer);
+            timeEndPeriod(6);
+        }
+        Say("ticks %u\n", m_nTicks);
+        DestroyIcon(m_hIcon);
+    }
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    HICON m_hIcon = nullptr;
+    UINT m_nTimer = 0;
+    unsigned m_nTicks = 0;
+};
+
+BEGIN_MESSAGE_MAP(CTestWnd, CFrameWnd)
+    ON_WM_PAINT()
+    ON_COMMAND(101, OnStart)
+    ON_COMMAND(103, OnPause)
+    ON_WM_CHAR()
+    ON_WM_LBUTTONDOWN()
+    ON_MESSAGE(WM_USER, OnTick)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+class CTestApp : public CWinApp {
+public:
+    explicit CTestApp(bool withTimer) : CWinApp("Quarrix window test"), m_bTimer(withTimer) {}
+    BOOL InitInstance() override
+    {
+        SetMessageQueue(50);
+        auto* wnd = new CTestWnd(m_bTimer);
+        if (!wnd->m_hWnd) {
+            delete wnd;
+            return FALSE;
+        }
+        m_pMainWnd = wnd;
+        wnd->ShowWindow(m_nCmdShow);
+        wnd->UpdateWindow();
+        Say("ready %u\n", 1);
+        return TRUE;
+    }
+
+private:
+    bool m_bTimer;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool withTimer = argc > 1 && std::strcmp(argv[1], "--timer") == 0;
+    auto backend = qrx::SdlBackend::Create();
+    if (!backend)
+        return 2;
+    qrx::InstallBackend(backend.get());
+    int code = 0;
+    {
+        CTestApp app(withTimer);
+        code = RunApplication(app, SW_SHOWNORMAL);
+    }
+    qrx::InstallBackend(nullptr);
+    return code;
+}

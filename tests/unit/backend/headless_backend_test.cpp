@@ -1,0 +1,137 @@
+// The headless backend: periodic timers on the virtual clock, waiting and waking, presentation
+// and the records tests rely on.
+
+#include "headless_backend.h"
+#include "msgbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(HeadlessBackend, PeriodicTimersRunAtTheirDueTimesInTimeOrder)
+{
+    qrx::HeadlessBackend backend(1000);
+    std::vector<std::string> calls;
+    int a = backend.startPeriodicTimer(25, [&] { calls.push_back("a@" + std::to_string(backend.now())); });
+    int b = backend.startPeriodicTimer(40, [&] { calls.push_back("b@" + std::to_string(backend.now())); });
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    EXPECT_EQ(backend.nextTimerDeadline(), 1025u);
+    backend.advance(100);
+    EXPECT_EQ(calls, (std::vector<std::string> { "a@1025", "b@1040", "a@1050", "a@1075", "b@1080", "a@1100" }));
+    EXPECT_EQ(backend.now(), 1100u);
+    backend.stopPeriodicTimer(a);
+    backend.stopPeriodicTimer(b);
+    backend.advance(100);
+    EXPECT_EQ(calls.size(), 6u);
+    EXPECT_EQ(backend.startPeriodicTimer(0, [] {}), 0);
+}
+
+TEST(HeadlessBackend, TimerMayStopItselfAndAStopFromAnotherThreadWaitsForTheCall)
+{
+    qrx::HeadlessBackend backend;
+    int calls = 0;
+    int self = 0;
+    self = backend.startPeriodicTimer(10, [&] {
+        ++calls;
+        backend.stopPeriodicTimer(self);
+    });
+    backend.advance(50);
+    EXPECT_EQ(calls, 1);
+
+    std::atomic<bool> inCall { false };
+    std::atomic<bool> callDone { false };
+    int slow = backend.startPeriodicTimer(10, [&] {
+        inCall = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        callDone = true;
+    });
+    std::thread advancer([&] { backend.advance(10); });
+    while (!inCall)
+        std::this_thread::yield();
+    backend.stopPeriodicTimer(slow);
+    EXPECT_TRUE(callDone.load()) << "the stop returned while the call still ran";
+    advancer.join();
+}
+
+TEST(HeadlessBackend, WaitReturnsForInputWakeOrAutoAdvancedTime)
+{
+    qrx::HeadlessBackend backend;
+    backend.wake();
+    backend.waitForEvent(-1);  // a pending wake ends the wait at once
+    backend.keyDown('A');
+    backend.waitForEvent(-1);
+    qrx::InputEvent e;
+    ASSERT_TRUE(backend.pollInput(e));
+    EXPECT_EQ(e.kind, qrx::InputKind::KeyDown);
+    EXPECT_FALSE(backend.pollInput(e));
+
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        backend.wake();
+    });
+    backend.waitForEvent(-1);
+    waker.join();
+
+    backend.setAutoAdvance(true);
+    int ticks = 0;
+    int id = backend.startPeriodicTimer(30, [&] { ++ticks; });
+    backend.waitForEvent(100);  // stops at the timer call
+    EXPECT_EQ(backend.now(), 30u);
+    EXPECT_EQ(ticks, 1);
+    backend.stopPeriodicTimer(id);
+    backend.waitForEvent(100);
+    EXPECT_EQ(backend.now(), 130u);
+}
+
+TEST(HeadlessBackend, ClockStepPerReadLetsBusyPollingCodeSeeTimePass)
+{
+    qrx::HeadlessBackend backend;
+    backend.setClockStepPerRead(1);
+    std::uint64_t start = backend.now();
+    int reads = 1;
+    while (backend.now() - start < 100)
+        ++reads;
+    EXPECT_EQ(reads, 100);
+}
+
+TEST(HeadlessBackend, PresentCopiesOnlyTheRectanglesGiven)
+{
+    qrx::HeadlessBackend backend;
+    auto window = backend.createWindow(0, 0, 8, 4, "w");
+    ASSERT_NE(window, nullptr);
+    auto* screen = static_cast<qrx::HeadlessWindow*>(window.get());
+    std::fill(window->pixels(), window->pixels() + 32, RGB(1, 2, 3));
+    RECT rects[] = { { 1, 1, 3, 2 }, { 6, 3, 20, 20 }, { 5, 0, 5, 4 } };
+    window->present(rects, 3);
+    EXPECT_EQ(screen->presentedPixel(1, 1), RGB(1, 2, 3));
+    EXPECT_EQ(screen->presentedPixel(3, 1), 0u);
+    EXPECT_EQ(screen->presentedPixel(7, 3), RGB(1, 2, 3));
+    EXPECT_EQ(screen->presentedPixel(8, 3), 0xFFFFFFFFu);
+    ASSERT_EQ(screen->presentedRects().size(), 2u) << "the empty one is left out, the large one clipped";
+    EXPECT_EQ(screen->presentedRects()[1].right, 8);
+    backend.setWindowCreationFails(true);
+    EXPECT_EQ(backend.createWindow(0, 0, 8, 4, "w"), nullptr);
+}
+
+TEST(HeadlessBackend, InstallsItselfAndRecordsWhatTheProgramShows)
+{
+    {
+        qrx::HeadlessBackend backend;
+        EXPECT_EQ(qrx::InstalledBackend(), &backend);
+        EXPECT_EQ(MessageBox(nullptr, "Not enough memory !", "Error", MB_OK | MB_ICONSTOP), IDOK);
+        ASSERT_EQ(backend.messageBoxes().size(), 1u);
+        EXPECT_EQ(backend.messageBoxes()[0].text, "Not enough memory !");
+        EXPECT_FALSE(backend.playSound("x.wav", nullptr));
+        EXPECT_EQ(backend.sounds().size(), 1u);
+    }
+    EXPECT_EQ(qrx::InstalledBackend(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// The SDL backend on SDL's dummy video and audio drivers: a window and its surface, presentation
+// with red and blue swapped, the timer thread, a virtual joystick, sound out.
+
+#include "mm.h"
+#include "sdl_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+class SdlBackendTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The dummy drivers unless the environment asks for others.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    void SetUp() override
+    {
+        backend = qrx::SdlBackend::Create();
+        ASSERT_NE(backend, nullptr);
+    }
+    std::unique_ptr<qrx::SdlBackend> backend;
+};
+
+TEST_F(SdlBackendTest, WindowSurfaceShowsThePresentedRectanglesOnly)
+{
+    EXPECT_EQ(backend->describe().rfind("SDL 2.", 0), 0u) << backend->describe();
+    auto window = backend->createWindow(10, 10, 592, 424, "smoke");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->width(), 592);
+    EXPECT_EQ(window->height(), 424);
+    window->show(true);
+    std::uint32_t* pixels = window->pixels();
+    const COLORREF orange = RGB(250, 120, 10);
+    for (int y = 100; y < 110; ++y)
+        for (int x = 200; x < 220; ++x)
+            pixels[y * window->pitch() + x] = orange;
+    pixels[window->pitch() * 300 + 300] = RGB(1, 2, 3);  // changed but never presented
+    RECT changed { 200, 100, 220, 110 };
+    window->present(&changed, 1);
+    EXPECT_EQ(backend->surfacePixel(window.get(), 205, 105), orange);
+    EXPECT_EQ(backend->surfacePixel(window.get(), 219, 109), orange);
+    EXPECT_EQ(backend->surfacePixel(window.get(), 220, 109), RGB(0, 0, 0));
+    EXPECT_EQ(backend->surfacePixel(window.get(), 300, 300), RGB(0, 0, 0));
+    std::uint32_t icon[4] = { 0, RGB(255, 0, 0), RGB(0, 255, 0), 0 };
+    window->setIcon(icon, 2, 2);
+    window->setTitle("smoke 2");
+    window->setPosition(0, 0);
+    window.reset();
+}
+
+TEST_F(SdlBackendTest, PeriodicTimerRunsOnTheTimerThreadUntilStopped)
+{
+    std::atomic<int> ticks { 0 };
+    std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> otherThread { false };
+    int id = backend->startPeriodicTimer(5, [&] {
+        otherThread = std::this_thread::get_id() != caller;
+        ++ticks;
+        backend->wake();
+    });
+    ASSERT_GT(id, 0);
+    for (int i = 0; i < 400 && ticks < 3; ++i)
+        backend->waitForEvent(50);
+    EXPECT_GE(ticks.load(), 3);
+    EXPECT_TRUE(otherThread.load());
+    backend->stopPeriodicTimer(id);
+    int after = ticks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(ticks.load(), after) << "a call after the stop returned";
+}
+
+TEST_F(SdlBackendTest, WakeFromAnotherThreadEndsTheWait)
+{
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        backend->wake();
+    });
+    auto start = std::chrono::steady_clock::now();
+    backend->waitForEvent(10000);
+    auto waited = std::chrono::steady_clock::now() - start;
+    waker.join();
+    EXPECT_LT(waited, std::chrono::seconds(5));
+}
+
+TEST_F(SdlBackendTest, VirtualJoystickAxesAndButtonsReadBack)
+{
+    int index = backend->attachVirtualJoystick();
+    ASSERT_GE(index, 0);
+    EXPECT_GE(backend->joystickCount(), 1);
+    qrx::JoystickInfo info;
+    ASSERT_TRUE(backend->joystickInfo(index, info));
+    EXPECT_EQ(info.axes, 2);
+    EXPECT_EQ(info.buttons, 4);
+    struct {
+        int value;
+    } cases[] = { { -32768 }, { 0 }, { 32767 }, { 1234 } };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(backend->setVirtualJoystickAxis(index, 0, c.value));
+        ASSERT_TRUE(backend->setVirtualJoystickAxis(index, 1, -c.value - 1));
+        ASSERT_TRUE(backend->setVirtualJoystickButton(index, 2, c.value > 0));
+        qrx::JoystickState state;
+        ASSERT_TRUE(backend->joystickState(index, state));
+        EXPECT_EQ(state.x, c.value);
+        EXPECT_EQ(state.y, -c.value - 1);
+        EXPECT_EQ(state.buttons, c.value > 0 ? 4u : 0u);
+    }
+    backend->detachVirtualJoystick(index);
+    qrx::JoystickState state;
+    EXPECT_FALSE(backend->joystickState(index, state));
+}
+
+TEST_F(SdlBackendTest, JoystickServiceReadsTheFirstSdlJoystickOnTheZeroTo65535Scale)
+{
+    qrx::InstallBackend(backend.get());
+    int index = backend->attachVirtualJoystick();
+    ASSERT_EQ(index, 0);
+    JOYCAPS caps;
+    ASSERT_EQ(joyGetDevCaps(JOYSTICKID1, &caps, sizeof caps), JOYERR_NOERROR);
+    EXPECT_EQ(caps.wXmax, 65535u);
+    EXPECT_EQ(caps.wNumButtons, 4u);
+    struct {
+        int raw;
+        UINT position;
+    } cases[] = { { -32768, 0 }, { -1, 32767 }, { 0, 32768 }, { 32767, 65535 } };
+    for (const auto& c : cases) {
+        backend->setVirtualJoystickAxis(index, 0, c.raw);
+        backend->setVirtualJoystickAxis(index, 1, c.raw);
+        backend->setVirtualJoystickButton(index, 0, true);
+        JOYINFO info;
+        ASSERT_EQ(joyGetPos(JOYSTICKID1, &info), JOYERR_NOERROR);
+        EXPECT_EQ(info.wXpos, c.position) << c.raw;
+        EXPECT_EQ(info.wYpos, c.position) << c.raw;
+        EXPECT_EQ(info.wButtons, UINT(JOY_BUTTON1));
+    }
+    backend->detachVirtualJoystick(index);
+    JOYINFO info;
+    EXPECT_EQ(joyGetPos(JOYSTICKID1, &info), JOYERR_UNPLUGGED);
+    qrx::InstallBackend(nullptr);
+}
+
+TEST_F(SdlBackendTest, SoundPlaysFromAFileAndIsSilenceOtherwise)
+{
+    const char* path = "sdl_backend_test.wav";
+    {
+        // 16-bit mono, 100 samples of a square wave.
+        std::ofstream out(path, std::ios::binary);
+        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4);
+        u32(36 + 200);
+        out.write("WAVEfmt ", 8);
+        u32(16);
+        u16(1);
+        u16(1);
+        u32(22050);
+        u32(44100);
+        u16(2);
+        u16(16);
+        out.write("data", 4);
+        u32(200);
+        for (int i = 0; i < 100; ++i)
+            u16(std::uint16_t(i % 20 < 10 ? 8000 : -8000));
+    }
+    EXPECT_FALSE(backend->playSound("missing.wav", nullptr));
+    EXPECT_TRUE(backend->playSound("tone.wav", path));
+    EXPECT_EQ(backend->audioBufferFrames(), 512);
+    EXPECT_FALSE(backend->playSound("self", "/proc/self/status"));
+    EXPECT_FALSE(backend->soundPlaying()) << "a failed sound still ends the one playing";
+
+    // A device silent for a while is closed (its thread would keep running), and opened again
+    // by the next sound.
+    EXPECT_TRUE(backend->playSound("tone.wav", path));
+    auto start = std::chrono::steady_clock::now();
+    while (backend->audioBufferFrames() != 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        backend->waitForEvent(100);
+    EXPECT_EQ(backend->audioBufferFrames(), 0);
+    EXPECT_TRUE(backend->playSound("tone.wav", path));
+    EXPECT_EQ(backend->audioBufferFrames(), 512);
+    backend->stopSound();
+    std::remove(path);
+}
+
+TEST_F(SdlBackendTest, MessageBoxWithoutADisplayStillAnswers)
+{
+    // The dummy driver shows no dialog: the text goes to the error output, the answer is the default.
+    EXPECT_EQ(backend->messageBox(nullptr, "text", "caption", MB_OKCANCEL), IDOK);
+}
+
+} // namespace

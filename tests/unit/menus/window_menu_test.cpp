@@ -1,0 +1,144 @@
+// A frame window's menu bar run through the whole platform on the headless backend: input
+// injected at picture coordinates, messages arriving through the message loop, and the picture the
+// screen shows.
+
+#include "headless_backend.h"
+#include "menu.h"
+#include "user.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int kBar = qrx::HeadlessBackend::kMenuBarHeight;
+
+struct Got {
+    UINT message;
+    UINT item;
+    UINT flags;
+};
+
+// Records the menu's messages on their way through the window's message handling.
+class RecordingWnd : public CFrameWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_MENUSELECT || message == WM_COMMAND)
+            got.push_back({message, LOWORD(wParam), HIWORD(wParam)});
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<Got> got;
+};
+
+class WindowMenu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        wnd = new RecordingWnd;   // a frame window deletes itself when destroyed
+        // The game's frame: 600 x 450 outside, so the picture is the bar strip over 592 x 405.
+        ASSERT_TRUE(wnd->Create(nullptr, "Menu test", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
+            RECT{0, 0, 600, 450}));
+        ASSERT_TRUE(menu.LoadMenu("cgamewnd_menu_eng"));
+        ASSERT_TRUE(wnd->SetMenu(&menu));
+        wnd->ShowWindow(SW_SHOW);
+        // Something in the client area to be spoilt.
+        CDC* dc = wnd->GetDC();
+        for (int y = 0; y < 405; y += 5)
+            dc->FillSolidRect(0, y, 592, 3, RGB(BYTE(y), 40, BYTE(255 - y)));
+        wnd->ReleaseDC(dc);
+        PumpWaitingMessages();
+        screen = backend.mainWindow();
+        ASSERT_NE(screen, nullptr);
+        wnd->got.clear();
+    }
+    void TearDown() override
+    {
+        wnd->SetMenu(nullptr);
+        wnd->DestroyWindow();
+        PumpWaitingMessages();
+    }
+    void Key(UINT vk)
+    {
+        backend.key(vk);
+        PumpWaitingMessages();
+    }
+    void Click(int x, int y)
+    {
+        backend.mouseMove(x, y);
+        backend.mouseDown(x, y);
+        backend.mouseUp(x, y);
+        PumpWaitingMessages();
+    }
+    std::vector<COLORREF> Screen() const
+    {
+        std::vector<COLORREF> out;
+        for (int y = 0; y < screen->height(); ++y)
+            for (int x = 0; x < screen->width(); ++x)
+                out.push_back(screen->presentedPixel(x, y));
+        return out;
+    }
+    std::vector<UINT> Commands() const
+    {
+        std::vector<UINT> out;
+        for (const Got& g : wnd->got)
+            if (g.message == WM_COMMAND)
+                out.push_back(g.item);
+        return out;
+    }
+
+    qrx::HeadlessBackend backend;
+    RecordingWnd* wnd = nullptr;
+    CMenu menu;
+    qrx::HeadlessWindow* screen = nullptr;
+};
+
+TEST_F(WindowMenu, ClickOnGameSelectsAndStartNewGameSendsItsCommand)
+{
+    Click(10, 9);   // "Game"
+    ASSERT_FALSE(wnd->got.empty());
+    EXPECT_EQ(wnd->got[0].message, UINT(WM_MENUSELECT));
+    EXPECT_EQ(wnd->got[0].item, 0u);
+    EXPECT_TRUE(wnd->got[0].flags & MF_POPUP);
+    EXPECT_TRUE(Commands().empty());
+    // The drop-down shows below the title: grey face where the client area was striped.
+    EXPECT_EQ(screen->presentedPixel(12, kBar + 10), RGB(192, 192, 192));
+
+    Click(40, kBar + 3 + 8);   // its first entry
+    EXPECT_EQ(Commands(), std::vector<UINT>{101});
+    ASSERT_GE(wnd->got.size(), 2u);
+    const Got& closed = wnd->got[wnd->got.size() - 2];
+    EXPECT_EQ(closed.message, UINT(WM_MENUSELECT));
+    EXPECT_EQ(closed.flags, 0xFFFFu);
+}
+
+TEST_F(WindowMenu, KeyboardReachesOptionsLanguageDeutsch)
+{
+    for (UINT vk : {VK_F10, VK_RIGHT, VK_DOWN, VK_RIGHT, VK_DOWN})
+        Key(vk);
+    EXPECT_TRUE(Commands().empty());
+    Key(VK_RETURN);
+    EXPECT_EQ(Commands(), std::vector<UINT>{106});
+}
+
+TEST_F(WindowMenu, ClosingAMenuLeavesTheClientAsItWas)
+{
+    std::vector<COLORREF> before = Screen();
+    CDC* dc = wnd->GetDC();
+    COLORREF clientBefore = dc->GetPixel(12, 10);
+    Click(10, 9);
+    Key(VK_RIGHT);   // Options
+    Key(VK_DOWN);
+    Key(VK_RIGHT);   // Language beside it
+    EXPECT_NE(Screen(), before);
+    EXPECT_EQ(dc->GetPixel(12, 10), clientBefore);   // never drawn into the client buffer
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    EXPECT_TRUE(Screen() == before);
+    wnd->ReleaseDC(dc);
+    EXPECT_TRUE(Commands().empty());
+}
+
+} // namespace

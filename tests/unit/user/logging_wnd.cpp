@@ -1,0 +1,15 @@
+#include "user_fixture.h"
+
+BEGIN_MESSAGE_MAP(LoggingWnd, CFrameWnd)
+    ON_WM_PAINT()
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_USER, OnUser)
+    ON_COMMAND(101, OnStart)
+    ON_COMMAND(103, OnPause)
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_CHAR()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_ACTIVATE()
+END_MESSAGE_MAP()

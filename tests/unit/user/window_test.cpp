@@ -1,0 +1,290 @@
+// Frame windows: geometry from the outer rectangle, the own DC, painting and presentation,
+// resizing refused through WM_WINDOWPOSCHANGING, destruction.
+
+#include "user_fixture.h"
+
+#include "resources.h"
+
+namespace {
+
+using WindowTest = UserTest;
+
+TEST_F(WindowTest, ClientAreaIsTheOuterRectangleLessFrameCaptionAndMenuBar)
+{
+    struct Case {
+        const char* label;
+        DWORD style;
+        int clientWidth;
+        int clientHeight;
+        POINT picture;  // where the picture (bar strip + client) lies on the screen
+    } cases[] = {
+        { "game frame", kGameStyle, 592, 405, { 24, 37 } },
+        { "popup without frame", WS_POPUP, 600, 431, { 20, 15 } },
+        { "thin border", WS_POPUP | WS_BORDER, 598, 429, { 21, 16 } },
+        { "caption without sizing border", WS_POPUP | WS_CAPTION, 594, 407, { 23, 36 } },
+    };
+    for (const Case& c : cases) {
+        LoggingWnd* wnd = MakeWindow(CS_OWNDC, c.style);
+        RECT client;
+        wnd->GetClientRect(&client);
+        EXPECT_EQ(client.right, c.clientWidth) << c.label;
+        EXPECT_EQ(client.bottom, c.clientHeight) << c.label;
+        RECT outer;
+        wnd->GetWindowRect(&outer);
+        EXPECT_EQ(outer.left, 20) << c.label;
+        EXPECT_EQ(outer.bottom, 465) << c.label;
+        qrx::HeadlessWindow* screen = backend.windows().back();
+        EXPECT_EQ(screen->width(), c.clientWidth) << c.label;
+        EXPECT_EQ(screen->height(), c.clientHeight + qrx::HeadlessBackend::kMenuBarHeight) << c.label;
+        EXPECT_EQ(screen->position().x, c.picture.x) << c.label;
+        EXPECT_EQ(screen->position().y, c.picture.y) << c.label;
+        EXPECT_FALSE(screen->visible()) << c.label;
+        wnd->DestroyWindow();
+    }
+}
+
+TEST_F(WindowTest, OwnDcIsTheSameObjectForTheWindowsLifeAndKeepsItsState)
+{
+    LoggingWnd* wnd = MakeWindow(CS_OWNDC);
+    CDC* dc = wnd->GetDC();
+    ASSERT_NE(dc, nullptr);
+    dc->SetTextColor(RGB(1, 2, 3));
+    EXPECT_EQ(wnd->ReleaseDC(dc), 1);
+    EXPECT_EQ(wnd->GetDC(), dc);
+    {
+        CPaintDC paint(wnd);
+        EXPECT_EQ(paint.m_hDC, dc->m_hDC);
+        EXPECT_EQ(paint.GetTextColor(), RGB(1, 2, 3));
+    }
+    // The paint DC only borrowed it.
+    EXPECT_EQ(dc->GetTextColor(), RGB(1, 2, 3));
+    EXPECT_EQ(dc->SetPixel(0, 0, RGB(9, 9, 9)), RGB(9, 9, 9));
+}
+
+TEST_F(WindowTest, WithoutOwnDcEachGetDcIsNewAndMustBeReleased)
+{
+    LoggingWnd* wnd = MakeWindow(0);
+    CDC* first = wnd->GetDC();
+    CDC* second = wnd->GetDC();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    first->SetPixel(3, 4, RGB(0, 0, 255));
+    EXPECT_EQ(second->GetPixel(3, 4), RGB(0, 0, 255));  // both draw on the client area
+    EXPECT_EQ(wnd->ReleaseDC(first), 1);
+    EXPECT_EQ(wnd->ReleaseDC(first), 0);
+    EXPECT_EQ(wnd->ReleaseDC(second), 1);
+}
+
+TEST_F(WindowTest, WindowThatCouldNotBeMadeGivesNoDc)
+{
+    backend.setWindowCreationFails(true);
+    CWnd wnd;
+    EXPECT_FALSE(wnd.Create(AfxRegisterWndClass(CS_OWNDC), "x", kGameStyle, kGameRect, nullptr, 0));
+    EXPECT_EQ(wnd.m_hWnd, nullptr);
+    EXPECT_EQ(wnd.GetDC(), nullptr);
+    EXPECT_EQ(wnd.SetTimer(1, 100, nullptr), 0u);
+    EXPECT_FALSE(wnd.Create("no such class", "x", kGameStyle, kGameRect, nullptr, 0));
+}
+
+TEST_F(WindowTest, ShowingPaintsOnceAndPresentsOnlyWhatChanged)
+{
+    LoggingWnd* wnd = MakeWindow();
+    wnd->ShowWindow(SW_SHOWNORMAL);
+    qrx::HeadlessWindow* screen = backend.mainWindow();
+    ASSERT_TRUE(screen->visible());
+    // Shown: the bar strip (grey without a menu) and the client area reach the screen at once.
+    EXPECT_EQ(screen->presentedPixel(5, 5), RGB(192, 192, 192));
+    wnd->UpdateWindow();
+    EXPECT_EQ(Events(), std::vector<std::string> { "paint" });
+    EXPECT_EQ(PumpWaitingMessages(), 0);  // painted means valid
+
+    screen->clearPresented();
+    CDC* dc = wnd->GetDC();
+    dc->FillSolidRect(10, 20, 3, 2, RGB(200, 0, 0));
+    EXPECT_EQ(screen->presentedClientPixel(10, 20), RGB(0, 0, 0)) << "presented only by the message loop";
+    PumpWaitingMessages();
+    EXPECT_EQ(screen->presentedClientPixel(10, 20), RGB(200, 0, 0));
+    EXPECT_EQ(screen->presentedClientPixel(13, 20), RGB(0, 0, 0));
+    ASSERT_EQ(screen->presentedRects().size(), 1u);
+    RECT sent = screen->presentedRects()[0];
+    EXPECT_EQ(sent.left, 10);
+    EXPECT_EQ(sent.top, 20 + qrx::HeadlessBackend::kMenuBarHeight);
+    EXPECT_EQ(sent.right, 13);
+    EXPECT_EQ(sent.bottom, 22 + qrx::HeadlessBackend::kMenuBarHeight);
+}
+
+TEST_F(WindowTest, InvalidatingAPartPaintsThatPartOnly)
+{
+    LoggingWnd* wnd = MakeWindow();
+    wnd->ShowWindow(SW_SHOW);
+    Drain();
+    RECT part { 5, 6, 50, 60 };
+    wnd->InvalidateRect(&part, FALSE);
+    RECT more { 40, 50, 70, 80 };
+    wnd->InvalidateRect(&more, FALSE);
+    RECT update;
+    ASSERT_TRUE(wnd->GetUpdateRect(&update));
+    EXPECT_EQ(update.left, 5);
+    EXPECT_EQ(update.top, 6);
+    EXPECT_EQ(update.right, 70);
+    EXPECT_EQ(update.bottom, 80);
+    PAINTSTRUCT ps;
+    wnd->BeginPaint(&ps);
+    EXPECT_EQ(ps.rcPaint.right, 70);
+    wnd->EndPaint(&ps);
+    EXPECT_FALSE(wnd->GetUpdateRect(&update));
+}
+
+TEST_F(WindowTest, HiddenWindowGetsNoPaintUntilShown)
+{
+    LoggingWnd* wnd = MakeWindow();
+    EXPECT_EQ(PumpWaitingMessages(), 0);
+    wnd->ShowWindow(SW_SHOW);
+    PumpWaitingMessages();
+    EXPECT_EQ(Events(), std::vector<std::string> { "paint" });
+}
+
+// Refuses every new size, as a fixed-size game window does.
+class FixedSizeWnd : public CFrameWnd {
+public:
+    virtual void OnWindowPosChanging(WINDOWPOS* pos)
+    {
+        pos->flags |= SWP_NOSIZE;
+        CFrameWnd::OnWindowPosChanging(pos);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(FixedSizeWnd, CFrameWnd)
+    ON_WM_WINDOWPOSCHANGING()
+END_MESSAGE_MAP()
+
+TEST_F(WindowTest, WindowPosChangingHandlerKeepsTheSizeButAllowsMoves)
+{
+    auto* fixed = new FixedSizeWnd;
+    ASSERT_TRUE(fixed->Create(AfxRegisterWndClass(CS_OWNDC), "fixed", kGameStyle, kGameRect));
+    fixed->MoveWindow(100, 50, 800, 700);
+    RECT outer, client;
+    fixed->GetWindowRect(&outer);
+    fixed->GetClientRect(&client);
+    EXPECT_EQ(outer.left, 100);
+    EXPECT_EQ(outer.top, 50);
+    EXPECT_EQ(outer.right - outer.left, 600);
+    EXPECT_EQ(client.right, 592);
+    EXPECT_EQ(client.bottom, 405);
+    EXPECT_EQ(backend.windows().back()->position().x, 104);
+    fixed->DestroyWindow();
+
+    // Without such a handler the platform resizes, and the own DC follows the new client area.
+    LoggingWnd* plain = MakeWindow();
+    plain->MoveWindow(0, 0, 300, 200);
+    plain->GetClientRect(&client);
+    EXPECT_EQ(client.right, 292);
+    EXPECT_EQ(client.bottom, 200 - 8 - 18 - 19);
+    CDC* dc = plain->GetDC();
+    EXPECT_EQ(dc->GetDeviceCaps(HORZRES), 292);
+    EXPECT_EQ(dc->GetPixel(292, 0), CLR_INVALID);
+}
+
+TEST_F(WindowTest, DestroyingTheFrameDeletesItAndDropsItsMessages)
+{
+    LoggingWnd* wnd = MakeWindow();
+    HWND hWnd = wnd->m_hWnd;
+    ASSERT_TRUE(wnd->PostMessage(WM_USER, 7, 0));
+    wnd->SetTimer(2, 10, nullptr);
+    EXPECT_TRUE(wnd->DestroyWindow());
+    EXPECT_EQ(Events(), std::vector<std::string> { "deleted" });
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_EQ(CWnd::FromHandle(hWnd), nullptr);
+    EXPECT_FALSE(PostMessage(hWnd, WM_USER, 0, 0));
+    backend.advance(50);
+    EXPECT_EQ(PumpWaitingMessages(), 0);
+}
+
+TEST_F(WindowTest, CloseRequestDestroysAPlainFrameWindow)
+{
+    LoggingWnd* wnd = MakeWindow();
+    HWND hWnd = wnd->m_hWnd;
+    backend.closeRequest();
+    PumpWaitingMessages();
+    EXPECT_FALSE(IsWindow(hWnd));
+}
+
+TEST_F(WindowTest, IconFromResourcesReachesTheScreen)
+{
+    HICON icon = LoadIcon(nullptr, "QRXIcon");
+    if (!icon)
+        GTEST_SKIP() << "no QRXIcon resources in this build";
+    LoggingWnd* wnd = MakeWindow();
+    EXPECT_EQ(wnd->SetIcon(icon, TRUE), nullptr);
+    EXPECT_EQ(wnd->GetIcon(TRUE), icon);
+    EXPECT_EQ(backend.mainWindow()->iconWidth(), 32);
+    const std::uint32_t* pixels = nullptr;
+    EXPECT_EQ(GetIconPicture(icon, 16, &pixels), 16);
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DestroyIcon(icon));
+}
+
+TEST_F(WindowTest, IconsThatDoNotExistAreNull)
+{
+    EXPECT_EQ(LoadIcon(nullptr, "NoSuchIcon"), nullptr);
+    // One 24-bit picture under the plain name serves both sizes.
+    std::vector<unsigned char> bmp(14 + 40 + 2 * 2 * 4, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + std::size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, std::uint32_t(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 2);
+    put32(22, 2);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    bmp[54] = 255;  // bottom-left pixel blue
+    RegisterResource("ICON", "TinyIcon", bmp.data(), bmp.size());
+    HICON icon = LoadIcon(nullptr, "TinyIcon");
+    ASSERT_NE(icon, nullptr);
+    const std::uint32_t* pixels = nullptr;
+    EXPECT_EQ(GetIconPicture(icon, 32, &pixels), 2);
+    EXPECT_EQ(pixels[2], RGB(0, 0, 255));
+    DestroyIcon(icon);
+    ClearRegisteredResources();
+}
+
+TEST_F(WindowTest, MouseArrivesInClientCoordinatesAndTheBarStripIsNotClient)
+{
+    MakeWindow()->ShowWindow(SW_SHOW);
+    Drain();
+    backend.mouseMoveClient(10, 20);
+    backend.mouseDown(30, 5);  // on the bar strip: no menu there, nothing happens
+    backend.clickClient(40, 0);
+    PumpWaitingMessages();
+    EXPECT_EQ(Events(), (std::vector<std::string> { "move 10,20", "ldown 40,0 keys 1" }));
+}
+
+TEST_F(WindowTest, FocusChangesArriveAsActivation)
+{
+    MakeWindow()->ShowWindow(SW_SHOW);
+    Drain();
+    backend.focus(true);
+    backend.focus(false);
+    PumpWaitingMessages();
+    EXPECT_EQ(Events(), (std::vector<std::string> { "activate 1", "activate 0" }));
+}
+
+TEST_F(WindowTest, MessageBoxIsRecordedAndAnswered)
+{
+    LoggingWnd* wnd = MakeWindow();
+    EXPECT_EQ(wnd->MessageBox("Text !", "About", MB_OK), IDOK);
+    backend.setMessageBoxAnswer(IDNO);
+    EXPECT_EQ(MessageBox(nullptr, "Sure?", "Q", MB_YESNO), IDNO);
+    auto boxes = backend.messageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Text !");
+    EXPECT_EQ(boxes[0].caption, "About");
+    EXPECT_EQ(boxes[1].type, MB_YESNO);
+}
+
+} // namespace
