@@ -1,0 +1,27 @@
+#include "failing_new.h"
+
+#include <atomic>
+#include <cstddef>
+#include <new>
+
+namespace {
+std::atomic<int> g_nFailIn {0};
+}
+
+void FailNothrowNew(int nth)
+{
+    g_nFailIn = nth;
+}
+
+// Replaces the non-throwing allocation of the whole test program; everything else goes to the
+// ordinary allocator, so sanitizers still pair every allocation with its release.
+void* operator new(std::size_t nSize, const std::nothrow_t&) noexcept
+{
+    if (g_nFailIn > 0 && --g_nFailIn == 0)
+        return nullptr;
+    try {
+        return ::operator new(nSize);
+    } catch (...) {
+        return nullptr;
+    }
+}
