@@ -1,0 +1,32 @@
+// The game executable: the SDL backend, then the application's start-up and message loop.
+
+#include "CQRXApp.h"
+#include "CQRXWnd.h"
+#include "exceptions.h"
+#include "sdl_backend.h"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+int main()
+{
+    std::unique_ptr<qrx::SdlBackend> pBackend = qrx::SdlBackend::Create();
+    if (!pBackend)
+        return 1;   // no display; Create has said why
+    qrx::InstallBackend(pBackend.get());
+    CQRXApp app;
+    try {
+        return RunApplication(app, SW_SHOWNORMAL);
+    } catch (const exception& e) {
+        // A failure that a guard of the game loop showed already ends the program here; one
+        // raised elsewhere (a missing picture while the window is built) is shown first.
+        if (!CQRXWnd::WasShown(e))
+            AfxMessageBox(e.what(), MB_OK);
+        std::fprintf(stderr, "quarrix: %s\n", e.what());
+    } catch (const std::exception& e) {
+        AfxMessageBox(e.what(), MB_OK);
+        std::fprintf(stderr, "quarrix: %s\n", e.what());
+    }
+    return 1;
+}

@@ -1,0 +1,279 @@
+// quarrix-sim: runs the real game window on the headless backend in virtual time and prints
+// what happens on every tick. See Usage() for the options and the output format.
+
+#include "gamesession.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const s_pszUsage = R"(Usage: quarrix-sim [options]
+
+Runs the real Quarrix game window on the headless backend: a virtual clock, injected input and
+no display. Nothing is shown and nothing is played; the settings file is read from and written to
+a fresh temporary folder unless --config is given.
+
+Options:
+  --seed N            calendar time in seconds the random generator is seeded from (default 1)
+  --duration MS       virtual time to run, in milliseconds (default 10000)
+  --command MS:NAME   at virtual time MS give the command NAME: start (Ctrl+N), pause
+                      (p: pause or continue), quit; may be repeated. Without any --command the
+                      game is started at time 0.
+  --mouse MS:X,...    mouse script: at time MS the mouse moves to client x X (y 300); a list of
+                      MS:X pairs separated by commas, in time order
+  --track             built-in tracker: before every tick the mouse is put where the paddle's
+                      centre is under the ball's centre
+  --joystick MS:D,... joystick script: from time MS the joystick's x deflection is D thousandths
+                      (-1000 .. 1000); chooses joystick control at time 0
+  --config DIR        use DIR as the configuration folder (the settings file is DIR/quarrix/quarrix.ini)
+  --screen FILE       at the end write the client area (592 x 405) to FILE: PNG when the name
+                      ends in .png, otherwise binary PPM
+  --quiet             print no tick lines, only the summary
+  --help              this text
+
+Output: one line per tick message the window handled (every 25 ms while a game runs):
+  T X Y VX VY PADDLE SCORE HIGH BALLS R0 ... R14
+  T        virtual time in milliseconds
+  X Y      the ball's exact position (top-left corner), 3 decimals
+  VX VY    the ball's velocity in pixels per tick, 4 decimals
+  PADDLE   the paddle's x
+  SCORE HIGH BALLS   score, highscore and balls left
+  Rk       row slot k: y of its brick 0 and its count of standing bricks as Y/N ("-/0" while
+           the slot has never held a row)
+A line beginning with "#" names the columns first; at the end one line
+  # end T SCORE HIGH BALLS STATE
+gives the final time and numbers, STATE being title, running, paused or over.
+)";
+
+struct TimedValue {
+    unsigned int nMs;
+    int nValue;
+};
+
+struct TimedCommand {
+    unsigned int nMs;
+    UINT nID;
+};
+
+bool ParseUnsigned(const char* psz, unsigned int& n)
+{
+    char* pEnd = nullptr;
+    unsigned long v = std::strtoul(psz, &pEnd, 10);
+    if (pEnd == psz || *pEnd != '\0')
+        return false;
+    n = static_cast<unsigned int>(v);
+    return true;
+}
+
+// "MS:V,MS:V,..." with integer values.
+bool ParseScript(const std::string& str, std::vector<TimedValue>& out)
+{
+    std::size_t nPos = 0;
+    while (nPos < str.size()) {
+        std::size_t nEnd = str.find(',', nPos);
+        std::string strPair = str.substr(nPos, nEnd == std::string::npos ? std::string::npos : nEnd - nPos);
+        std::size_t nColon = strPair.find(':');
+        if (nColon == std::string::npos)
+            return false;
+        char* pEnd = nullptr;
+        std::string strMs = strPair.substr(0, nColon), strValue = strPair.substr(nColon + 1);
+        unsigned long nMs = std::strtoul(strMs.c_str(), &pEnd, 10);
+        if (strMs.empty() || *pEnd != '\0')
+            return false;
+        long nValue = std::strtol(strValue.c_str(), &pEnd, 10);
+        if (strValue.empty() || *pEnd != '\0')
+            return false;
+        out.push_back({static_cast<unsigned int>(nMs), static_cast<int>(nValue)});
+        if (nEnd == std::string::npos)
+            break;
+        nPos = nEnd + 1;
+    }
+    return true;
+}
+
+bool ParseCommand(const std::string& str, TimedCommand& out)
+{
+    std::size_t nColon = str.find(':');
+    if (nColon == std::string::npos || !ParseUnsigned(str.substr(0, nColon).c_str(), out.nMs))
+        return false;
+    std::string strName = str.substr(nColon + 1);
+    if (strName == "start")
+        out.nID = ID_GAME_START;
+    else if (strName == "pause")
+        out.nID = ID_GAME_PAUSE;
+    else if (strName == "quit")
+        out.nID = ID_GAME_QUIT;
+    else
+        return false;
+    return true;
+}
+
+void PrintTick(GameSession& session)
+{
+    CQRXWnd& wnd = session.Wnd();
+    CSpeedSprite& ball = wnd.GetBall();
+    std::printf("%u %.3f %.3f %.4f %.4f %d %d %d %d", session.Now(), ball.GetPosX(), ball.GetPosY(),
+                ball.GetSpeedX(), ball.GetSpeedY(), wnd.GetPaddle().GetX(), wnd.GetScore(),
+                wnd.GetHighscore(), wnd.GetBalls());
+    for (int k = 0; k < CQRXWnd::ROW_SLOTS; ++k) {
+        CBrick& row = wnd.GetRow(k);
+        if (row.GetSize() == 0) {
+            std::printf(" -/0");
+            continue;
+        }
+        int nStanding = 0;
+        for (unsigned i = 0; i < row.GetSize(); ++i)
+            nStanding += row.GetAt(i).IsVisible() ? 1 : 0;
+        std::printf(" %d/%d", row.GetAt(0).GetY(), nStanding);
+    }
+    std::printf("\n");
+}
+
+int Fail(const char* pszWhat, const char* pszArg)
+{
+    std::fprintf(stderr, "quarrix-sim: %s: %s\n(try --help)\n", pszWhat, pszArg);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    unsigned int nSeed = 1;
+    unsigned int nDuration = 10000;
+    std::vector<TimedCommand> aCommands;
+    std::vector<TimedValue> aMouse;
+    std::vector<TimedValue> aJoystick;
+    bool bTrack = false;
+    bool bTitle = false;
+    bool bQuiet = false;
+    std::string strScreen;
+    std::string strConfig;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string strArg = argv[i];
+        auto value = [&](const char*& psz) {
+            if (i + 1 >= argc)
+                return false;
+            psz = argv[++i];
+            return true;
+        };
+        const char* psz = nullptr;
+        if (strArg == "--help" || strArg == "-h") {
+            std::fputs(s_pszUsage, stdout);
+            return 0;
+        } else if (strArg == "--seed") {
+            if (!value(psz) || !ParseUnsigned(psz, nSeed))
+                return Fail("bad --seed", psz ? psz : "");
+        } else if (strArg == "--duration") {
+            if (!value(psz) || !ParseUnsigned(psz, nDuration))
+                return Fail("bad --duration", psz ? psz : "");
+        } else if (strArg == "--command") {
+            TimedCommand command {};
+            if (!value(psz) || !ParseCommand(psz, command))
+                return Fail("bad --command", psz ? psz : "");
+            aCommands.push_back(command);
+        } else if (strArg == "--mouse") {
+            if (!value(psz) || !ParseScript(psz, aMouse))
+                return Fail("bad --mouse", psz ? psz : "");
+        } else if (strArg == "--joystick") {
+            if (!value(psz) || !ParseScript(psz, aJoystick))
+                return Fail("bad --joystick", psz ? psz : "");
+        } else if (strArg == "--title") {
+            bTitle = true;
+        } else if (strArg == "--track") {
+            bTrack = true;
+        } else if (strArg == "--quiet") {
+            bQuiet = true;
+        } else if (strArg == "--screen") {
+            if (!value(psz))
+                return Fail("missing file name", "--screen");
+            strScreen = psz;
+        } else if (strArg == "--config") {
+            if (!value(psz))
+                return Fail("missing folder", "--config");
+            strConfig = psz;
+        } else {
+            return Fail("unknown option", argv[i]);
+        }
+    }
+    if (aCommands.empty() && !bTitle)
+        aCommands.push_back({0, ID_GAME_START});
+
+    // The user's own settings stay untouched: a fresh folder unless one was named.
+    std::filesystem::path pathTemp;
+    if (strConfig.empty()) {
+        std::error_code error;
+        std::random_device random;
+        do {
+            pathTemp = std::filesystem::temp_directory_path(error) / ("quarrix-sim-" + std::to_string(random()));
+        } while (!error && !std::filesystem::create_directory(pathTemp, error) && !error);
+        if (error)
+            return Fail("cannot make a settings folder", pathTemp.c_str());
+        strConfig = pathTemp.string();
+    }
+    ::setenv("XDG_CONFIG_HOME", strConfig.c_str(), 1);
+
+    int nResult = 0;
+    try {
+        GameSession session(nSeed);
+        if (!aJoystick.empty())
+            session.Command(ID_CONTROL_JOYSTICK);
+        std::printf("# T X Y VX VY PADDLE SCORE HIGH BALLS R0..R14 (seed %u)\n", nSeed);
+        if (!bQuiet)
+            session.Wnd().m_fnAfterTick = [&session] { PrintTick(session); };
+
+        std::size_t nNextCommand = 0, nNextMouse = 0, nNextJoystick = 0;
+        int nTrackedX = -1;
+        bool bStarted = false;
+        for (unsigned int nMs = 0; nMs <= nDuration && session.IsWindowAlive(); ++nMs) {
+            while (nNextCommand < aCommands.size() && aCommands[nNextCommand].nMs <= nMs) {
+                bStarted = bStarted || aCommands[nNextCommand].nID == ID_GAME_START;
+                session.Command(aCommands[nNextCommand++].nID);
+            }
+            while (nNextMouse < aMouse.size() && aMouse[nNextMouse].nMs <= nMs)
+                session.MouseMove(aMouse[nNextMouse++].nValue, 300);
+            while (nNextJoystick < aJoystick.size() && aJoystick[nNextJoystick].nMs <= nMs)
+                session.SetJoystickX(aJoystick[nNextJoystick++].nValue);
+            if (!session.IsWindowAlive())
+                break;
+            if (bTrack) {
+                CQRXWnd& wnd = session.Wnd();
+                int nX = wnd.GetBall().GetX() + wnd.GetBall().GetWidth() / 2 - wnd.GetPaddle().GetWidth() / 2;
+                if (nX != nTrackedX) {
+                    session.MouseMove(nX, 300);
+                    nTrackedX = nX;
+                }
+            }
+            if (nMs < nDuration)
+                session.Advance(1);
+        }
+
+        if (session.IsWindowAlive()) {
+            CQRXWnd& wnd = session.Wnd();
+            const char* pszState = wnd.IsRunning() ? "running" : wnd.IsActive() ? "paused" : bStarted ? "over" : "title";
+            std::printf("# end %u %d %d %d %s\n", session.Now(), wnd.GetScore(), wnd.GetHighscore(),
+                        wnd.GetBalls(), pszState);
+            if (!strScreen.empty() && !WriteImageFile(strScreen, session.ClientImage())) {
+                std::fprintf(stderr, "quarrix-sim: cannot write %s\n", strScreen.c_str());
+                nResult = 1;
+            }
+        } else {
+            std::printf("# end %u - - - closed\n", session.Now());
+        }
+    } catch (const exception& e) {
+        std::fprintf(stderr, "quarrix-sim: %s\n", e.what());
+        nResult = 1;
+    }
+    if (!pathTemp.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(pathTemp, error);
+    }
+    return nResult;
+}

@@ -1,0 +1,112 @@
+// The start settings: language and control method read from the settings file, the menu bar
+// without the keyboard entry, and what the file holds afterwards.
+
+#include "gamefixture.h"
+#include "menus.h"
+
+namespace {
+
+struct MenuTexts {
+    const char* pszOptions;
+    const char* pszControl;
+    const char* pszKeyboard;
+    const char* pszMouse;
+    const char* pszJoystick;
+};
+const MenuTexts s_english = {"Options", "Control", "Keyboard", "Mouse", "Joystick"};
+const MenuTexts s_german = {"Optionen", "Steuerung", "Tastatur", "Maus", "Joystick"};
+
+// The "Control" submenu of the window's menu bar, or null.
+CMenu* ControlMenu(CWnd& wnd, const MenuTexts& texts)
+{
+    CMenu* pBar = wnd.GetMenu();
+    if (pBar == nullptr)
+        return nullptr;
+    int nOptions = FindItem(pBar, CString(texts.pszOptions));
+    CMenu* pOptions = nOptions < 0 ? nullptr : pBar->GetSubMenu(nOptions);
+    int nControl = pOptions == nullptr ? -1 : FindItem(pOptions, CString(texts.pszControl));
+    return nControl < 0 ? nullptr : pOptions->GetSubMenu(nControl);
+}
+
+bool IsChecked(CMenu* pMenu, UINT nID)
+{
+    return (pMenu->GetMenuState(nID, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+} // namespace
+
+using SettingsTest = GameTest;
+
+TEST_F(SettingsTest, FirstStartGivesEnglishMenusWithoutKeyboardAndStoresTheLanguage)
+{
+    EXPECT_EQ(CGameWnd::GetLanguage(), LANGUAGE_ENGLISH);
+    CMenu* pControl = ControlMenu(*m_pWnd, s_english);
+    ASSERT_NE(pControl, nullptr);
+    EXPECT_EQ(FindItem(pControl, CString("Keyboard")), -1);
+    EXPECT_EQ(FindItem(pControl, CString("Mouse")), 0);
+    EXPECT_EQ(FindItem(pControl, CString("Joystick")), 1);
+    EXPECT_TRUE(IsChecked(pControl, ID_CONTROL_MOUSE));
+    EXPECT_FALSE(IsChecked(pControl, ID_CONTROL_JOYSTICK));
+    EXPECT_EQ(ReadSettings(), "[Options]\nLanguage=1\n");
+}
+
+struct StoredCase {
+    const char* pszName;
+    const char* pszFile;
+    int nLanguage;
+    BYTE nControl;
+    const char* pszFileAfter;
+};
+
+class StoredSettingsTest : public GameTest, public ::testing::WithParamInterface<StoredCase> {
+protected:
+    std::string SettingsText() const override { return GetParam().pszFile; }
+};
+
+TEST_P(StoredSettingsTest, AppliesTheStoredLanguageAndControl)
+{
+    const StoredCase& c = GetParam();
+    EXPECT_EQ(CGameWnd::GetLanguage(), c.nLanguage);
+    EXPECT_EQ(m_pWnd->GetControl(), c.nControl);
+    const MenuTexts& texts = c.nLanguage == LANGUAGE_GERMAN ? s_german : s_english;
+    CMenu* pControl = ControlMenu(*m_pWnd, texts);
+    ASSERT_NE(pControl, nullptr);
+    EXPECT_EQ(FindItem(pControl, CString(texts.pszKeyboard)), -1);
+    EXPECT_EQ(pControl->GetMenuItemCount(), 2u);
+    EXPECT_EQ(IsChecked(pControl, ID_CONTROL_MOUSE), (c.nControl & CONTROL_MOUSE) != 0);
+    EXPECT_EQ(IsChecked(pControl, ID_CONTROL_JOYSTICK), (c.nControl & CONTROL_JOYSTICK) != 0);
+    EXPECT_EQ(ReadSettings(), c.pszFileAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(, StoredSettingsTest, ::testing::Values(
+    StoredCase{"German", "[Options]\nLanguage=0\n", LANGUAGE_GERMAN, CONTROL_MOUSE, "[Options]\nLanguage=0\n"},
+    StoredCase{"Joystick", "[Options]\nControl=4\nLanguage=1\n", LANGUAGE_ENGLISH, CONTROL_JOYSTICK,
+               "[Options]\nControl=4\nLanguage=1\n"},
+    StoredCase{"Keyboard", "[Options]\nControl=2\nLanguage=0\n", LANGUAGE_GERMAN, CONTROL_KEYBOARD,
+               "[Options]\nControl=2\nLanguage=0\n"},
+    // Only the low 8 bits of the control value count: 260 is 4.
+    StoredCase{"ControlHighBits", "[Options]\nControl=260\n", LANGUAGE_ENGLISH, CONTROL_JOYSTICK,
+               "[Options]\nControl=4\nLanguage=1\n"},
+    // A language number that is neither German nor English is taken as English.
+    StoredCase{"UnknownLanguage", "[Options]\nLanguage=7\n", LANGUAGE_ENGLISH, CONTROL_MOUSE,
+               "[Options]\nLanguage=1\n"},
+    StoredCase{"NegativeLanguage", "[Options]\nLanguage=-1\n", LANGUAGE_ENGLISH, CONTROL_MOUSE,
+               "[Options]\nLanguage=1\n"}),
+    [](const ::testing::TestParamInfo<StoredCase>& param) { return std::string(param.param.pszName); });
+
+TEST_F(SettingsTest, ChoosingDeutschKeepsTheKeyboardEntryOut)
+{
+    m_pSession->Command(ID_LANGUAGE_GERMAN);
+    EXPECT_EQ(CGameWnd::GetLanguage(), LANGUAGE_GERMAN);
+    CMenu* pControl = ControlMenu(*m_pWnd, s_german);
+    ASSERT_NE(pControl, nullptr);
+    EXPECT_EQ(FindItem(pControl, CString("Tastatur")), -1);
+    EXPECT_EQ(FindItem(pControl, CString("Maus")), 0);
+    EXPECT_TRUE(IsChecked(pControl, ID_CONTROL_MOUSE));
+    EXPECT_EQ(ReadSettings(), "[Options]\nLanguage=0\n");
+    // Choosing it again changes nothing and deletes nothing more.
+    m_pSession->Command(ID_LANGUAGE_GERMAN);
+    EXPECT_EQ(ControlMenu(*m_pWnd, s_german)->GetMenuItemCount(), 2u);
+    m_pSession->Command(ID_LANGUAGE_ENGLISH);
+    EXPECT_EQ(ControlMenu(*m_pWnd, s_english)->GetMenuItemCount(), 2u);
+}
