@@ -1,5 +1,7 @@
 #include "cfile.h"
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,27 +19,11 @@ namespace {
 
 class CFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string strTemplate = (fs::temp_directory_path() / "qrx-cfile-XXXXXX").string();
-        ASSERT_NE(mkdtemp(strTemplate.data()), nullptr);
-        m_dir = strTemplate;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    std::string Path(const char* pszName) const { return (m_dir / pszName).string(); }
-    static std::string Contents(const std::string& strPath)
-    {
-        std::ifstream in(strPath, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Path(const char* pszName) const { return m_folder.File(pszName); }
+    static std::string Contents(const std::string& strPath) { return ReadWholeFile(strPath); }
 
-    fs::path m_dir;
+    TempFolder m_folder { "qrx-cfile" };
+    const fs::path& m_dir = m_folder.Path();
 };
 
 } // namespace

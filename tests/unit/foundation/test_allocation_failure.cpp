@@ -9,6 +9,8 @@
 #include "msgbox.h"
 #include "refobj.h"
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -58,23 +60,6 @@ void* operator new[](std::size_t nSize, const std::nothrow_t&) noexcept
 
 namespace {
 
-// The 1-based line of the source file whose text, without leading blanks, is exactly strLine.
-int LineOf(const std::string& strFile, const std::string& strLine)
-{
-    std::ifstream in(std::string(QRX_SOURCE_DIR) + "/source/foundation/" + strFile);
-    std::string s;
-    int nFound = 0;
-    for (int n = 1; std::getline(in, s); ++n) {
-        s.erase(0, s.find_first_not_of(' '));
-        if (s == strLine) {
-            EXPECT_EQ(nFound, 0) << strLine << " is not unique in " << strFile;
-            nFound = n;
-        }
-    }
-    EXPECT_NE(nFound, 0) << strLine << " not found in " << strFile;
-    return nFound;
-}
-
 int PrintingBox(HWND, LPCSTR pszText, LPCSTR pszCaption, UINT)
 {
     std::fprintf(stderr, "<%s|%s>", pszCaption, pszText);
@@ -108,7 +93,7 @@ TEST(AllocationFailureDeathTest, ReportsModuleFileAndRealLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszLabel);
         const std::string strExpected = std::string("<Assertion Failed![|]Not enough memory to create object !, file ")
-            + c.pszFile + ", line " + std::to_string(LineOf(c.pszFile, c.pszAllocationLine)) + ">";
+            + c.pszFile + ", line " + std::to_string(SourceLineOf(std::string("source/foundation/") + c.pszFile, c.pszAllocationLine)) + ">";
         EXPECT_EXIT(
             {
                 SetMessageBoxHandler(PrintingBox);

@@ -1,5 +1,7 @@
 #include "Config.h"
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,31 +22,8 @@ namespace {
 
 class ConfigTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string strTemplate = (fs::temp_directory_path() / "qrx-config-XXXXXX").string();
-        ASSERT_NE(mkdtemp(strTemplate.data()), nullptr);
-        m_dir = strTemplate;
-        m_strFile = (m_dir / "quarrix.ini").string();
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_dir, ec);
-    }
-
-    void WriteFile(const std::string& strContents)
-    {
-        std::ofstream(m_strFile, std::ios::binary) << strContents;
-    }
-    std::string ReadFile() const
-    {
-        std::ifstream in(m_strFile, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void WriteFile(const std::string& strContents) { WriteWholeFile(m_strFile, strContents); }
+    std::string ReadFile() const { return ReadWholeFile(m_strFile); }
     // The files in the folder, to show no temporary file is left behind.
     std::vector<std::string> Files() const
     {
@@ -54,8 +33,9 @@ protected:
         return names;
     }
 
-    fs::path m_dir;
-    std::string m_strFile;
+    TempFolder m_folder { "qrx-config" };
+    const fs::path& m_dir = m_folder.Path();
+    std::string m_strFile = m_folder.File("quarrix.ini");
 };
 
 std::string Text(const RefString& s)

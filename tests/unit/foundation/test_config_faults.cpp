@@ -2,6 +2,8 @@
 
 #include "Config.h"
 
+#include "test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,32 +24,12 @@ namespace {
 
 class ConfigFaultTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string strTemplate = (fs::temp_directory_path() / "qrx-faults-XXXXXX").string();
-        ASSERT_NE(mkdtemp(strTemplate.data()), nullptr);
-        m_dir = strTemplate;
-        m_strFile = (m_dir / "quarrix.ini").string();
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-    void WriteFile(const std::string& strContents)
-    {
-        std::ofstream(m_strFile, std::ios::binary) << strContents;
-    }
-    std::string ReadFile() const
-    {
-        std::ifstream in(m_strFile, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void WriteFile(const std::string& strContents) { WriteWholeFile(m_strFile, strContents); }
+    std::string ReadFile() const { return ReadWholeFile(m_strFile); }
 
-    fs::path m_dir;
-    std::string m_strFile;
+    TempFolder m_folder { "qrx-faults" };
+    const fs::path& m_dir = m_folder.Path();
+    std::string m_strFile = m_folder.File("quarrix.ini");
 };
 
 std::string Text(const RefString& s)

@@ -1,5 +1,5 @@
 #include "cgame.h"
-#include "source_line.h"
+#include "test_files.h"
 
 #include "failing_new.h"
 #include "gdi.h"
@@ -256,14 +256,14 @@ TEST_F(CGameDeathTest, FontAllocationFailureNamesModuleAndLine)
             CGame game;
         },
         "Not enough memory to create object !, file cgame.cpp, line "
-            + std::to_string(FrameworkSourceLine("cgame.cpp", "m_pSmallFont = QRX_NEW(CFont);")));
+            + std::to_string(SourceLineOf("source/framework/cgame.cpp", "m_pSmallFont = QRX_NEW(CFont);")));
     EXPECT_DEATH(
         {
             FailNothrowNew(2);
             CGame game;
         },
         "Not enough memory to create object !, file cgame.cpp, line "
-            + std::to_string(FrameworkSourceLine("cgame.cpp", "m_pBigFont = QRX_NEW(CFont);")));
+            + std::to_string(SourceLineOf("source/framework/cgame.cpp", "m_pBigFont = QRX_NEW(CFont);")));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "failing_new.h"
-#include "source_line.h"
+#include "test_files.h"
 #include "test_game_wnd.h"
 
 #include <cstdlib>
@@ -179,7 +179,7 @@ TEST_F(LanguageDeathTest, MenuAllocationFailureNamesModuleAndLine)
             m_pWnd->SetLanguage(LANGUAGE_GERMAN, TRUE);
         },
         "Not enough memory to create object !, file cgamewnd.cpp, line "
-            + std::to_string(FrameworkSourceLine("cgamewnd.cpp", "m_pMainMenu = QRX_NEW(CMenu);")));
+            + std::to_string(SourceLineOf("source/framework/cgamewnd.cpp", "m_pMainMenu = QRX_NEW(CMenu);")));
 }
 
 } // namespace
