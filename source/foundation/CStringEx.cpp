@@ -2,6 +2,8 @@
 
 #include "refobj.h"
 
+#include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,7 +49,21 @@ long CStringEx::ToLong() const
 
 unsigned int CStringEx::ToUInt() const
 {
-    return static_cast<unsigned int>(std::strtoul(*this, nullptr, 10));
+    // strtoul's rule for a 32-bit result: a magnitude beyond the range gives the largest value
+    // instead of wrapping, and a leading "-" negates the magnitude in unsigned arithmetic.
+    const char* p = *this;
+    while (std::isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    const bool bNegative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    if (*p < '0' || *p > '9')
+        return 0;
+    const unsigned long long nMagnitude = std::strtoull(p, nullptr, 10);
+    if (nMagnitude > UINT_MAX)
+        return UINT_MAX;
+    const unsigned int n = static_cast<unsigned int>(nMagnitude);
+    return bNegative ? 0u - n : n;
 }
 
 unsigned long CStringEx::ToULong() const

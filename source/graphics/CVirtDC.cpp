@@ -175,9 +175,14 @@ void CVirtualDC::DrawBitmap(CDC* pDC, const CIntPoint& pt, CBitmapEx& image, CBi
 
 namespace {
 
-int Caps(CDC* pDC, int nIndex, int nScreen)
+// The format of pDC, or of the screen when there is none.
+int Caps(CDC* pDC, int nIndex)
 {
-    return pDC != nullptr ? pDC->GetDeviceCaps(nIndex) : nScreen;
+    if (pDC != nullptr)
+        return pDC->GetDeviceCaps(nIndex);
+    CDC dcScreen;
+    dcScreen.CreateCompatibleDC(nullptr);
+    return dcScreen.GetDeviceCaps(nIndex);
 }
 
 } // namespace
@@ -189,7 +194,7 @@ CBitmapEx CVirtualDC::GetBitmap(CDC* pDC, const CIntRect& rc)
     if (w <= 0 || h <= 0)
         return CBitmapEx();
     CBitmapEx bmp;
-    if (!bmp.CreateBitmap(w, h, UINT(Caps(pDC, PLANES, 1)), UINT(Caps(pDC, BITSPIXEL, 32)), nullptr))
+    if (!bmp.CreateBitmap(w, h, UINT(Caps(pDC, PLANES)), UINT(Caps(pDC, BITSPIXEL)), nullptr))
         return CBitmapEx();
     {
         CVirtualDC dc(pDC, bmp);
@@ -209,7 +214,7 @@ void CVirtualDC::CopyRectToBitmap(CDC* pDC, const CIntRect& rc, CBitmapEx& bitma
     if (bitmap.GetSize() != size) {
         // Made first, so that a failure leaves the caller's bitmap object in place.
         CBitmap bmpNew;
-        if (bmpNew.CreateBitmap(w, h, UINT(Caps(pDC, PLANES, 1)), UINT(Caps(pDC, BITSPIXEL, 32)), nullptr)) {
+        if (bmpNew.CreateBitmap(w, h, UINT(Caps(pDC, PLANES)), UINT(Caps(pDC, BITSPIXEL)), nullptr)) {
             bitmap.DeleteObject();
             bitmap.Attach(bmpNew.Detach());
         }

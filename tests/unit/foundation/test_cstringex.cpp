@@ -25,6 +25,13 @@ TEST(CStringEx, TextToNumbers)
     EXPECT_EQ(CStringEx("-3").ToLong(), -3);
     EXPECT_EQ(CStringEx("abc").ToInt(), 0);
     EXPECT_EQ(CStringEx("4000000000").ToUInt(), 4000000000u);
+    // strtoul's rules for a 32-bit number: too large saturates, a sign negates the magnitude.
+    EXPECT_EQ(CStringEx("4294967296").ToUInt(), 4294967295u);
+    EXPECT_EQ(CStringEx(" 99999999999999999999999").ToUInt(), 4294967295u);
+    EXPECT_EQ(CStringEx("-1").ToUInt(), 4294967295u);
+    EXPECT_EQ(CStringEx("-4294967296").ToUInt(), 4294967295u);
+    EXPECT_EQ(CStringEx("+7x").ToUInt(), 7u);
+    EXPECT_EQ(CStringEx("- 7").ToUInt(), 0u);
     EXPECT_EQ(CStringEx(" 17 apples").ToULong(), 17UL);
     EXPECT_DOUBLE_EQ(CStringEx("2.5e2x").ToDouble(), 250.0);
     EXPECT_FLOAT_EQ(CStringEx("0.1").ToFloat(), 0.1f);
