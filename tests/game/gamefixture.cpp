@@ -105,6 +105,16 @@ void GameTest::PlaceBall(double x, double y, double vx, double vy)
     ball.Draw(pDC);
 }
 
+void GameTest::PlaceBonus(const char* pszBitmap, int nValue, const CIntPoint& pt)
+{
+    CDC* pDC = m_pSession->Surface();
+    CScoreSprite& bonus = m_pWnd->GetBonus();
+    bonus.Erase(pDC);
+    bonus = CScoreSprite(CSprite(CString(pszBitmap), FALSE), nValue);
+    bonus.SetPosition(pt);
+    bonus.Draw(pDC);
+}
+
 void GameTest::StartGame()
 {
     m_pSession->Command(ID_GAME_START);

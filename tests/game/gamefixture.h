@@ -47,6 +47,8 @@ protected:
 
     // Puts the ball at an exact position with a velocity and makes it visible there.
     void PlaceBall(double x, double y, double vx, double vy);
+    // Makes the bonus item one of that picture and value at pt and draws it there.
+    void PlaceBonus(const char* pszBitmap, int nValue, const CIntPoint& pt);
     // Starts a game and leaves the clock where it is: the first block of rows stands, the ball
     // is served, nothing has moved yet.
     void StartGame();

@@ -6,7 +6,27 @@
 #include <cmath>
 #include <vector>
 
-using BallTest = GameTest;
+class BallTest : public GameTest {
+protected:
+    enum Box { SCORE_BOX, HIGHSCORE_BOX };
+
+    // Pixels of that panel box that differ from the box as the panel paints it now.
+    int BoxDifference(Box box)
+    {
+        const CIntRect rcBox = box == SCORE_BOX ? CIntRect(423, 100, 473, 124) : CIntRect(423, 160, 473, 184);
+        const CIntRect rcExpected(0, 0, 50, 24);
+        CVirtualDC expected(m_pSession->Surface(), CIntSize(50, 24));
+        if (box == SCORE_BOX)
+            m_pWnd->DrawScoreBox(&expected, rcExpected, RGB(64, 0, 255));
+        else
+            m_pWnd->DrawHighscoreBox(&expected, rcExpected, RGB(64, 0, 255));
+        int nDiffer = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 50; ++x)
+                nDiffer += m_pSession->Pixel(rcBox.left + x, rcBox.top + y) != expected.GetPixel(x, y);
+        return nDiffer;
+    }
+};
 
 TEST_F(BallTest, ServedBallStartsDownRightAndMovesOneAndAHalfVelocities)
 {
@@ -22,6 +42,14 @@ TEST_F(BallTest, ServedBallStartsDownRightAndMovesOneAndAHalfVelocities)
     EXPECT_NEAR(ball.GetPosY(), 227.55, 1e-9);
     EXPECT_EQ(m_pSession->Pixel(114 + 9, 227 + 9), testcolours::BALL);
     EXPECT_EQ(m_pSession->Pixel(112, 225), testcolours::BLACK);
+    // A fresh ball leaves nothing of the old one behind.
+    PlaceBall(300, 300, -3, -3);
+    m_pWnd->ResetBall(m_pSession->Surface());
+    EXPECT_EQ(m_pSession->Pixel(309, 309), testcolours::BLACK);
+    EXPECT_EQ(m_pSession->Pixel(121, 234), testcolours::BALL);
+    EXPECT_EQ(ball.GetPosition(), CIntPoint(112, 225));
+    EXPECT_DOUBLE_EQ(ball.GetSpeedX(), 1.7);
+    EXPECT_DOUBLE_EQ(ball.GetSpeedY(), 1.7);
 }
 
 TEST_F(BallTest, BallIsLostOnlyBelowY432)
@@ -48,6 +76,7 @@ TEST_F(BallTest, LosingTheLastBallEndsTheGame)
 {
     StartGame();
     m_pWnd->SetBalls(1);
+    PlaceBonus("coin", 100, CIntPoint(300, 200));
     PlaceBall(200, 440, 0, 3);
     EXPECT_EQ(m_pWnd->MoveBall(m_pSession->Surface()), 0);
     EXPECT_EQ(m_pWnd->GetBalls(), 0);
@@ -58,6 +87,8 @@ TEST_F(BallTest, LosingTheLastBallEndsTheGame)
     EXPECT_NEAR(m_pWnd->GetBall().GetPosY(), 441.0, 1e-9);
     EXPECT_FALSE(m_pWnd->GetBall().IsVisible());
     EXPECT_FALSE(m_pWnd->GetPaddle().IsVisible());
+    EXPECT_FALSE(m_pWnd->GetBonus().IsVisible());
+    EXPECT_EQ(m_pSession->Pixel(305, 205), testcolours::BLACK);
     // The game-over text in yellow (220, 220, 0) near (190, 225).
     EXPECT_TRUE(AnyPixel(CIntRect(190, 225, 418, 300), [](COLORREF c) {
         return GetRValue(c) > 150 && GetGValue(c) > 150 && GetBValue(c) < 60;
@@ -151,14 +182,20 @@ TEST_F(BallTest, TwoBricksInOneSubStepScoreTwiceAndSoundOnce)
         upper.Draw(pDC);
     if (!lower.IsVisible())
         lower.Draw(pDC);
-    PlaceBall(37 + 25 * 4 + 3, 30, 0, 0);
+    // Moving down: the upper brick touches the ball's top, the lower one its bottom. One bounce
+    // by the union of both sends it up (the bottom bit wins); a bounce per brick, lower row
+    // first, would leave it moving down.
+    PlaceBall(37 + 25 * 4 + 3, 30, 0, 0.5);
     m_pWnd->MoveBall(pDC);
     EXPECT_EQ(m_pWnd->GetScore(), 20);
     EXPECT_EQ(m_pWnd->GetHighscore(), 20);
+    EXPECT_DOUBLE_EQ(m_pWnd->GetBall().GetSpeedY(), -0.5);
     EXPECT_FALSE(upper.IsVisible());
     EXPECT_FALSE(lower.IsVisible());
     EXPECT_EQ(m_pSession->TakeSounds(), std::vector<std::string>{"brick.wav"});
     EXPECT_EQ(m_pSession->Pixel(37 + 25 * 4 + 1, 26), testcolours::BLACK);
+    EXPECT_EQ(BoxDifference(SCORE_BOX), 0) << "score box";
+    EXPECT_EQ(BoxDifference(HIGHSCORE_BOX), 0) << "highscore box";
 }
 
 TEST_F(BallTest, BrickAndBonusItemInOneSubStep)
@@ -179,15 +216,20 @@ TEST_F(BallTest, BrickAndBonusItemInOneSubStep)
         brick5.Draw(pDC);
     ASSERT_EQ(m_pSession->Pixel(brick6.GetX() + 5, brick6.GetY() + 5), testcolours::DIAMOND);
 
-    // Below row 0 (lower edge 51), overlapping its bottom rows, straddling bricks 5 and 6.
-    PlaceBall(37 + 25 * 5 + 15, 45, 0, 0);
+    // Below row 0 (lower edge 51), overlapping its bottom rows, straddling bricks 5 and 6, moving
+    // up and right. Brick 5 touches the ball's top left: it turns down and right; then the
+    // diamond, at its top right, turns it left.
+    PlaceBall(37 + 25 * 5 + 15, 45, 0.5, -0.5);
     m_pWnd->MoveBall(pDC);
     EXPECT_EQ(m_pWnd->GetScore(), 1510);
     EXPECT_EQ(m_pWnd->GetHighscore(), 1510);
+    EXPECT_DOUBLE_EQ(m_pWnd->GetBall().GetSpeedX(), -0.5);
+    EXPECT_DOUBLE_EQ(m_pWnd->GetBall().GetSpeedY(), 0.5);
     EXPECT_FALSE(brick5.IsVisible());
     EXPECT_FALSE(bonus.IsVisible());
     EXPECT_EQ(m_pSession->TakeSounds(), (std::vector<std::string>{"brick.wav", "special.wav"}));
     EXPECT_EQ(m_pSession->Pixel(brick6.GetX() + 5, brick6.GetY() + 5), testcolours::BLACK);
+    EXPECT_EQ(BoxDifference(SCORE_BOX), 0) << "score box";
 }
 
 TEST_F(BallTest, MouseSteersThePaddleWithinThePlayfield)

@@ -68,6 +68,7 @@ TEST_F(LoopTest, NewGameKeepsTheHighscore)
     StartGame();
     m_pWnd->AddScore(120);
     m_pWnd->SetBalls(2);
+    PlaceBonus("ruby", 250, CIntPoint(300, 200));
     // Browsing the menu pauses; "Start new game" chosen there runs the new game at once.
     m_pWnd->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_GAME_START, MF_HILITE), 0);
     EXPECT_FALSE(m_pWnd->IsRunning());
@@ -78,6 +79,9 @@ TEST_F(LoopTest, NewGameKeepsTheHighscore)
     EXPECT_TRUE(m_pWnd->IsRunning());
     EXPECT_EQ(m_pWnd->GetNextRow(), 5);
     EXPECT_EQ(m_pWnd->GetNextRowY(), -70);
+    // The earlier game's bonus item is gone (a new one would stand in the grid of the new rows).
+    EXPECT_FALSE(m_pWnd->GetBonus().IsVisible() && m_pWnd->GetBonus().GetX() == 300);
+    EXPECT_EQ(m_pSession->Pixel(305, 205), testcolours::BLACK);
     // The rows of the earlier game were replaced or erased: only the new block stands.
     for (int k = 5; k < CQRXWnd::ROW_SLOTS; ++k)
         for (unsigned i = 0; i < m_pWnd->GetRow(k).GetSize(); ++i)

@@ -69,6 +69,7 @@ TEST_F(ScreenTest, RepaintWhilePausedRebuildsTheSamePicture)
     StartGame();
     m_pSession->Advance(200);
     m_pSession->Command(ID_GAME_PAUSE);
+    PlaceBonus("diamond", 500, CIntPoint(300, 200));
     PixelImage before = m_pSession->ClientImage();
     m_pWnd->Invalidate();
     m_pSession->Pump();

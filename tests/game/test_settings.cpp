@@ -58,6 +58,12 @@ struct StoredCase {
     const char* pszFileAfter;
 };
 
+// Printed by name: gtest would otherwise print the raw bytes, padding included.
+void PrintTo(const StoredCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
 class StoredSettingsTest : public GameTest, public ::testing::WithParamInterface<StoredCase> {
 protected:
     std::string SettingsText() const override { return GetParam().pszFile; }

@@ -25,6 +25,27 @@ void StepUntilRow(CQRXWnd& wnd)
     FAIL() << "no row within 20 wall steps";
 }
 
+// A generator state whose next three draws pass the test. A wall step that creates a row draws,
+// in order: the bonus item's vanishing test, the row's picture, and (no item present) the
+// placing test.
+template <class Test>
+unsigned int StateWhoseDraws(Test test)
+{
+    for (unsigned int nState = 0;; ++nState) {
+        SeedRandom(nState);
+        int a = Random(), b = Random(), c = Random();
+        if (test(a, b, c))
+            return nState;
+    }
+}
+
+// Runs wall steps that create no row until the next step will create one.
+void StepToJustBeforeARow(CQRXWnd& wnd)
+{
+    while (wnd.GetNextRowY() + 4 < -20)
+        wnd.AdvanceWall(wnd.GetSurface());
+}
+
 } // namespace
 
 TEST(RandomTest, DrawsTheLinearCongruentialSequence)
@@ -179,7 +200,20 @@ TEST_F(WallTest, ReusedSlotChargesTenPerStandingBrickButKeepsTheHighscore)
 TEST_F(WallTest, WallPeriodShrinksOnRowStepsOnlyDownTo760)
 {
     StartGame();
-    int nRows = 0;
+    m_pWnd->GetBall().SetSpeedX(0);   // keep the ball out of the way of the timing
+    m_pWnd->GetBall().SetSpeedY(0);
+    // The first step that creates a row restarts the wall timer with the shorter period at once.
+    while (m_pWnd->GetNextRowY() + 4 < -20)
+        m_pWnd->OnTimer(IDT_WALL);
+    m_pWnd->OnTimer(IDT_WALL);
+    ASSERT_EQ(m_pWnd->GetWallPeriod(), 2740);
+    const int nRowY = m_pWnd->GetNextRowY();
+    m_pSession->Advance(2730);
+    EXPECT_EQ(m_pWnd->GetNextRowY(), nRowY);
+    m_pSession->Advance(20);
+    EXPECT_EQ(m_pWnd->GetNextRowY(), nRowY + 4);
+
+    int nRows = 1;
     int nSteps = 0;
     while (nRows < 34) {
         int nRowBefore = m_pWnd->GetNextRow();
@@ -235,4 +269,69 @@ TEST_F(WallTest, BonusItemTakesABrickPlaceAndDriftsWithTheWall)
             EXPECT_EQ(bonus.GetY(), nY + 4 * nSteps);
         }
     }
+}
+
+TEST_F(WallTest, BonusItemVanishesOnlyByALowDrawBelowY20)
+{
+    StartGame();
+    const unsigned int nLow = StateWhoseDraws([](int a, int, int) { return a < 300; });
+    const unsigned int nHigh = StateWhoseDraws([](int a, int, int) { return a == 300; });
+    struct Case {
+        int y;
+        unsigned int nState;
+        bool bVanishes;
+    } aCases[] = {{-17, nLow, false}, {20, nLow, false}, {21, nLow, true}, {21, nHigh, false}};
+    for (const Case& c : aCases) {
+        PlaceBonus("ruby", 250, CIntPoint(137, c.y));
+        SeedRandom(c.nState);
+        m_pWnd->AdvanceWall(m_pSession->Surface());
+        CScoreSprite& bonus = m_pWnd->GetBonus();
+        EXPECT_EQ(bonus.IsVisible(), !c.bVanishes) << "y " << c.y << ", state " << c.nState;
+        if (!c.bVanishes) {
+            EXPECT_EQ(bonus.GetY(), c.y + 4) << "y " << c.y;
+        }
+    }
+}
+
+TEST_F(WallTest, NewRowGetsNoItemWhileOneIsPresentEvenOutOfThePlayfield)
+{
+    StartGame();
+    CDC* pDC = m_pSession->Surface();
+    // Draws that keep a present item and, with none present, place one.
+    const unsigned int nState = StateWhoseDraws([](int a, int, int c) { return a >= 300 && c < 3000; });
+    SeedRandom(nState);
+    for (int i = 0; i < 3; ++i)
+        Random();
+    const int nKind = Random() % 3;
+    const unsigned nBrick = unsigned(Random() % 15);
+
+    // An item that has slid out below the playfield is still present.
+    StepToJustBeforeARow(*m_pWnd);
+    PlaceBonus("ruby", 250, CIntPoint(137, 470));
+    SeedRandom(nState);
+    ASSERT_EQ(m_pWnd->AdvanceWall(pDC), 1);
+    CScoreSprite& bonus = m_pWnd->GetBonus();
+    EXPECT_TRUE(bonus.IsVisible());
+    EXPECT_EQ(bonus.GetValue(), 250);
+    EXPECT_EQ(bonus.GetPosition(), CIntPoint(137, 474));
+    EXPECT_EQ(Standing(m_pWnd->GetRow(m_pWnd->GetNextRow() - 1)), 15);
+
+    // The same draws without an item: kind, then brick, from the draws after the placing test.
+    bonus.Erase(pDC);
+    StepToJustBeforeARow(*m_pWnd);
+    SeedRandom(nState);
+    ASSERT_EQ(m_pWnd->AdvanceWall(pDC), 1);
+    CBrick& row = m_pWnd->GetRow(m_pWnd->GetNextRow() - 1);
+    const int anValue[3] = {100, 250, 500};
+    const COLORREF aColour[3] = {testcolours::COIN, testcolours::RUBY, testcolours::DIAMOND};
+    EXPECT_TRUE(bonus.IsVisible());
+    EXPECT_EQ(bonus.GetValue(), anValue[nKind]);
+    EXPECT_EQ(bonus.GetPosition(), row.GetAt(nBrick).GetPosition());
+    EXPECT_FALSE(row.GetAt(nBrick).IsVisible());
+    EXPECT_EQ(Standing(row), 14);
+    // The new row stands at y -20..-17, above the screen; six steps bring the item into view.
+    for (int i = 0; i < 6; ++i)
+        m_pWnd->AdvanceWall(pDC);
+    ASSERT_GE(bonus.GetY(), 0);
+    EXPECT_EQ(m_pSession->Pixel(bonus.GetX() + 12, bonus.GetY() + 6), aColour[nKind]);
 }

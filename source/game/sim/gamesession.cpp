@@ -161,6 +161,21 @@ PixelImage GameSession::ClientImage() const
     return image;
 }
 
+PixelImage GameSession::PresentedImage() const
+{
+    PixelImage image;
+    const qrx::HeadlessWindow* pWindow = World().backend.mainWindow();
+    if (pWindow == nullptr)
+        return image;
+    image.nWidth = pWindow->width();
+    image.nHeight = pWindow->height();
+    image.aPixels.resize(std::size_t(image.nWidth) * std::size_t(image.nHeight));
+    for (int y = 0; y < image.nHeight; ++y)
+        for (int x = 0; x < image.nWidth; ++x)
+            image.aPixels[std::size_t(y) * std::size_t(image.nWidth) + std::size_t(x)] = pWindow->presentedPixel(x, y);
+    return image;
+}
+
 unsigned int GameSession::Now() const
 {
     return static_cast<unsigned int>(World().backend.now());

@@ -59,6 +59,9 @@ public:
     // A pixel of the client area as 0x00BBGGRR, and the whole client area.
     COLORREF Pixel(int x, int y) const;
     PixelImage ClientImage() const;
+    // What the screen shows now: the whole window picture, menu bar on top (592 x 424), as of
+    // the last present of each pixel.
+    PixelImage PresentedImage() const;
     // Virtual time in milliseconds since the backend started.
     unsigned int Now() const;
 

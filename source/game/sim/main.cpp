@@ -32,8 +32,11 @@ Options:
   --joystick MS:D,... joystick script: from time MS the joystick's x deflection is D thousandths
                       (-1000 .. 1000); chooses joystick control at time 0
   --config DIR        use DIR as the configuration folder (the settings file is DIR/quarrix/quarrix.ini)
+  --title             start no game by itself (the title screen stays until a --command start)
   --screen FILE       at the end write the client area (592 x 405) to FILE: PNG when the name
                       ends in .png, otherwise binary PPM
+  --window FILE       at the end write what the screen shows (592 x 424: the menu bar and the
+                      client area as last presented) to FILE, in the same formats
   --quiet             print no tick lines, only the summary
   --help              this text
 
@@ -154,6 +157,7 @@ int main(int argc, char** argv)
     bool bTitle = false;
     bool bQuiet = false;
     std::string strScreen;
+    std::string strWindow;
     std::string strConfig;
 
     for (int i = 1; i < argc; ++i) {
@@ -195,6 +199,10 @@ int main(int argc, char** argv)
             if (!value(psz))
                 return Fail("missing file name", "--screen");
             strScreen = psz;
+        } else if (strArg == "--window") {
+            if (!value(psz))
+                return Fail("missing file name", "--window");
+            strWindow = psz;
         } else if (strArg == "--config") {
             if (!value(psz))
                 return Fail("missing folder", "--config");
@@ -262,6 +270,10 @@ int main(int argc, char** argv)
                         wnd.GetBalls(), pszState);
             if (!strScreen.empty() && !WriteImageFile(strScreen, session.ClientImage())) {
                 std::fprintf(stderr, "quarrix-sim: cannot write %s\n", strScreen.c_str());
+                nResult = 1;
+            }
+            if (!strWindow.empty() && !WriteImageFile(strWindow, session.PresentedImage())) {
+                std::fprintf(stderr, "quarrix-sim: cannot write %s\n", strWindow.c_str());
                 nResult = 1;
             }
         } else {
