@@ -184,8 +184,12 @@ void WindowObject::invalidate(const RECT* clientRect, bool erase)
 
 void WindowObject::present()
 {
-    if (!backendWindow || !visible || (damage.empty() && !barDirty))
+    if (!backendWindow || !visible)
         return;
+    if (damage.empty() && !barDirty) {
+        mapIfPainted();
+        return;
+    }
     std::uint32_t* picture = backendWindow->pixels();
     const int pitch = backendWindow->pitch();
     std::vector<RECT> rects;
@@ -213,6 +217,15 @@ void WindowObject::present()
         menuView->paintOverlay(*pictureDC, all);
     }
     backendWindow->present(rects.data(), int(rects.size()));
+    mapIfPainted();
+}
+
+void WindowObject::mapIfPainted()
+{
+    if (mapPending && !invalid) {
+        mapPending = false;
+        backendWindow->show(true);
+    }
 }
 
 // ---- CWnd ----
@@ -389,13 +402,14 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     if (show) {
         window->style |= WS_VISIBLE;
         window->invalidate(nullptr, true);
-        // The screen gets the whole picture at once (the bar and what the client buffer holds);
-        // the program's paint follows.
+        // The screen gets the whole picture at once, bar and client area, when the program has
+        // painted it.
         window->damageAll();
+        window->mapPending = true;
         window->present();
-        window->backendWindow->show(true);
     } else {
         window->style &= ~WS_VISIBLE;
+        window->mapPending = false;
         window->backendWindow->show(false);
     }
     return wasVisible;
@@ -533,7 +547,7 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags)
             window->menuView->menuChanged();
         window->invalidate(nullptr, true);
         window->damageAll();
-        if (window->visible) {
+        if (window->visible && !window->mapPending) {
             window->present();
             window->backendWindow->show(true);
         }

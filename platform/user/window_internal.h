@@ -64,6 +64,9 @@ struct WindowObject {
     int clientWidth = 0;
     int clientHeight = 0;
     bool visible = false;
+    // Shown by the program but not yet on the screen: the window is mapped once its first paint
+    // is presented, so the player never sees an empty client area flash up.
+    bool mapPending = false;
 
     std::unique_ptr<qrx::BackendWindow> backendWindow;
     std::vector<std::uint32_t> client;  // clientWidth × clientHeight, the client area's pixels
@@ -98,6 +101,7 @@ struct WindowObject {
     void invalidate(const RECT* clientRect, bool erase);
     // Composes what changed into the backend picture and presents it.
     void present();
+    void mapIfPainted();   // maps a window shown by the program once nothing of it is invalid
 };
 
 // One entry of the input waiting to be taken: a window message made from a machine event, or typed

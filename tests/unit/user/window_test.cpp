@@ -91,12 +91,14 @@ TEST_F(WindowTest, ShowingPaintsOnceAndPresentsOnlyWhatChanged)
     LoggingWnd* wnd = MakeWindow();
     wnd->ShowWindow(SW_SHOWNORMAL);
     qrx::HeadlessWindow* screen = backend.mainWindow();
-    ASSERT_TRUE(screen->visible());
-    // Shown: the bar strip (grey without a menu) and the client area reach the screen at once.
-    EXPECT_EQ(screen->presentedPixel(5, 5), RGB(192, 192, 192));
+    // A shown window reaches the screen with its first paint, bar strip (grey without a menu)
+    // and client area at once, so an empty client area never flashes up.
+    EXPECT_FALSE(screen->visible());
     wnd->UpdateWindow();
     EXPECT_EQ(Events(), std::vector<std::string> { "paint" });
     EXPECT_EQ(PumpWaitingMessages(), 0);  // painted means valid
+    ASSERT_TRUE(screen->visible());
+    EXPECT_EQ(screen->presentedPixel(5, 5), RGB(192, 192, 192));
 
     screen->clearPresented();
     CDC* dc = wnd->GetDC();
