@@ -7,7 +7,8 @@
 
 static void CreateGameFont(CFont* pFont, int nHeight, int nWidth);
 
-// A failed font allocation ends the program; the report names this module and the line.
+// A failed font allocation ends the program; the report names this module and the line of the
+// allocation that failed.
 CGame::CGame()
 {
     // Small font for labels and numbers, big font for the game-over text.

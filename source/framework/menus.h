@@ -76,9 +76,9 @@ BOOL AppendPopup(CMenu* pMenu, CPopupMenu& popup);
 // removed from the menu it is attached to is unattached again, so it neither changes an entry of
 // that menu that later gets its identifier nor is refused when inserted anew.
 bool RemoveItem(CMenu* pMenu, CMenuItem& item);
-// A new item (owned by the caller) for the first entry with that text, attached to pMenu, with both
-// flags FALSE: a CPopupMenu with identifier -1 and an empty popup of its own for a submenu entry,
-// else a CMenuItem with the entry's identifier. Null when there is no such entry.
+// A new item (owned by the caller) for the first entry with that text, attached to pMenu, with the
+// entry's enabling and check mark: a CPopupMenu with identifier -1 and an empty popup of its own for
+// a submenu entry, else a CMenuItem with the entry's identifier. Null when there is no such entry.
 CMenuItem* GetItem(CMenu* pMenu, const CString& strText);
 // The same for the text of the entry at nPos; null for a separator, an empty text or no entry.
 CMenuItem* GetItem(CMenu* pMenu, int nPos);
