@@ -4,6 +4,7 @@
 # the paddle kept under the ball, and 30 s paused.
 #
 # Usage: tools/measure-game.sh [path/to/quarrix] [seconds per phase]
+# QRX_MEASURE_STARTS (default 9): how many times the start with a settings file is measured.
 # Needs Xvfb, xdotool, xev and xwd (x11-utils, x11-apps), and python3 for the ball tracker.
 set -eu
 cd "$(dirname "$0")/.."
@@ -134,9 +135,24 @@ proc, t_first, t0 = launch()
 time.sleep(1.0)
 proc.terminate()
 proc.wait(5)
+# One start is at the mercy of whatever else the machine does at that moment: the next start is
+# repeated and its median reported (and the fastest, which shows what the program itself needs).
+starts = int(os.environ.get("QRX_MEASURE_STARTS", "9"))
+times = []
+for _ in range(starts - 1):
+    proc, t, t0 = launch()
+    if t is not None:
+        times.append(t)
+    proc.terminate()
+    proc.wait(5)
 proc, t_window, t0 = launch()
-print(f"time to window shown: first start {t_first:.1f} ms, next start {t_window:.1f} ms"
-      " (launch to the X server's MapNotify)")
+if t_window is not None:
+    times.append(t_window)
+times.sort()
+median = times[len(times) // 2] if times else float("nan")
+fastest = times[0] if times else float("nan")
+print(f"time to window shown: first start {t_first:.1f} ms, next start median {median:.1f} ms"
+      f" of {len(times)} (fastest {fastest:.1f} ms) (launch to the X server's MapNotify)")
 wid = None
 while wid is None and time.monotonic() - t0 < 20:
     wid = find_window()

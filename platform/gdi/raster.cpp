@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace gdi {
@@ -15,40 +16,48 @@ constexpr std::uint32_t kColourBits = 0x00FFFFFF;
 // Each operation as a function of (destination, source) pixels; the pattern is bound in.
 struct OpCopy {
     static constexpr bool kCopy = true;
-    std::uint32_t operator()(std::uint32_t, std::uint32_t s) const { return s; }
+    template <typename T> T operator()(T, T s) const { return s; }
 };
 struct OpAnd {
     static constexpr bool kCopy = false;
-    std::uint32_t operator()(std::uint32_t d, std::uint32_t s) const { return d & s; }
+    static constexpr bool kVector = true;
+    template <typename T> T operator()(T d, T s) const { return d & s; }
 };
 struct OpXor {
     static constexpr bool kCopy = false;
-    std::uint32_t operator()(std::uint32_t d, std::uint32_t s) const { return d ^ s; }
+    static constexpr bool kVector = true;
+    template <typename T> T operator()(T d, T s) const { return d ^ s; }
 };
 struct OpOr {
     static constexpr bool kCopy = false;
-    std::uint32_t operator()(std::uint32_t d, std::uint32_t s) const { return d | s; }
+    static constexpr bool kVector = true;
+    template <typename T> T operator()(T d, T s) const { return d | s; }
 };
 struct OpNotCopy {
     static constexpr bool kCopy = false;
-    std::uint32_t operator()(std::uint32_t, std::uint32_t s) const { return ~s & kColourBits; }
+    static constexpr bool kVector = true;
+    template <typename T> T operator()(T, T s) const { return ~s & kColourBits; }
 };
 struct OpFill {
     static constexpr bool kCopy = false;
+    static constexpr bool kVector = false;
     std::uint32_t value;
     std::uint32_t operator()(std::uint32_t, std::uint32_t) const { return value; }
 };
 struct OpInvert {
     static constexpr bool kCopy = false;
-    std::uint32_t operator()(std::uint32_t d, std::uint32_t) const { return (d ^ kColourBits) & kColourBits; }
+    static constexpr bool kVector = true;
+    template <typename T> T operator()(T d, T) const { return (d ^ kColourBits) & kColourBits; }
 };
 struct OpPatInvert {
     static constexpr bool kCopy = false;
+    static constexpr bool kVector = true;
     std::uint32_t pattern;
-    std::uint32_t operator()(std::uint32_t d, std::uint32_t) const { return d ^ pattern; }
+    template <typename T> T operator()(T d, T) const { return d ^ pattern; }
 };
 struct OpGeneric {
     static constexpr bool kCopy = false;
+    static constexpr bool kVector = false;
     unsigned code;
     std::uint32_t pattern;
     std::uint32_t operator()(std::uint32_t d, std::uint32_t s) const { return EvaluateRop(code, pattern, s, d); }
@@ -76,6 +85,22 @@ bool WithOperation(DWORD rop, std::uint32_t pattern, Run&& run)
     }
 }
 
+// Four pixels at once, in the compiler's generic vector type (SSE2 on x86-64, NEON on ARM, plain
+// words elsewhere): no instruction set beyond the baseline is assumed.
+using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+
+inline Pixels4 Load4(const std::uint32_t* p)
+{
+    Pixels4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void Store4(std::uint32_t* p, Pixels4 v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
 // One row: d[i] = op(d[i], s[i]). The callers make sure the rows do not overlap (a source that
 // shares memory with the destination is copied first), which lets the compiler drop its
 // per-row overlap checks: most rows are short (18 pixels for the ball).
@@ -84,6 +109,23 @@ void ApplyRow(std::uint32_t* __restrict d, const std::uint32_t* __restrict s, in
 {
     if constexpr (Op::kCopy) {
         std::memcpy(d, s, std::size_t(n) * sizeof(std::uint32_t));
+    } else if constexpr (Op::kVector) {
+        if (n >= 4) {
+            // Whole steps of four, and for a width that is no multiple of four one last step over
+            // the row's last four pixels. That step overlaps the one before it, so its result is
+            // worked out from the pixels as they were, before anything is stored: the pixels
+            // both steps write get the same value twice. A short row thus costs no loop over
+            // single leftover pixels (the ball's 18 = 4 steps + 1).
+            const Pixels4 last = op(Load4(d + n - 4), Load4(s + n - 4));
+            int i = 0;
+            for (; i + 4 <= n; i += 4)
+                Store4(d + i, op(Load4(d + i), Load4(s + i)));
+            if (i < n)
+                Store4(d + n - 4, last);
+            return;
+        }
+        for (int i = 0; i < n; ++i)
+            d[i] = op(d[i], s[i]);
     } else {
         for (int i = 0; i < n; ++i)
             d[i] = op(d[i], s[i]);
@@ -96,6 +138,74 @@ void ApplyRow(std::uint32_t* d, int n, Op op)
 {
     for (int i = 0; i < n; ++i)
         d[i] = op(d[i], 0u);
+}
+
+// The sprite operations — a source XORed, ANDed or ORed onto the destination — are most of the
+// game's raster work, on short rows (18 pixels for the ball). Their rows are compiled twice,
+// for the baseline instruction set and for AVX2, and the loader picks the one this processor
+// runs; the build itself stays portable.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QRX_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define QRX_ROW_CLONES
+#endif
+
+struct XorInto {
+    template <typename T> void operator()(T& d, const T& s) const { d ^= s; }
+};
+struct AndInto {
+    template <typename T> void operator()(T& d, const T& s) const { d &= s; }
+};
+struct OrInto {
+    template <typename T> void operator()(T& d, const T& s) const { d |= s; }
+};
+
+// Eight pixels a step (one AVX2 operation, or two of the baseline), and for a width that is no
+// multiple of eight one last step over the row's last eight pixels, worked out before anything
+// is stored, as in ApplyRow. The values go by reference: a 32-byte vector passed by value
+// would change the calling convention between the two compilations.
+template <typename Into>
+inline void SourceRows(std::uint32_t* __restrict d, std::ptrdiff_t dPitch, const std::uint32_t* __restrict s,
+                       std::ptrdiff_t sPitch, int n, int rows, Into into)
+{
+    using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
+    for (int j = 0; j < rows; ++j, d += dPitch, s += sPitch) {
+        if (n < 8) {
+            for (int i = 0; i < n; ++i)
+                into(d[i], s[i]);
+            continue;
+        }
+        Pixels8 last, from;
+        std::memcpy(&last, d + n - 8, sizeof last);
+        std::memcpy(&from, s + n - 8, sizeof from);
+        into(last, from);
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            Pixels8 a, b;
+            std::memcpy(&a, d + i, sizeof a);
+            std::memcpy(&b, s + i, sizeof b);
+            into(a, b);
+            std::memcpy(d + i, &a, sizeof a);
+        }
+        if (i < n)
+            std::memcpy(d + n - 8, &last, sizeof last);
+    }
+}
+
+QRX_ROW_CLONES void XorRows(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, std::ptrdiff_t sPitch,
+                            int n, int rows)
+{
+    SourceRows(d, dPitch, s, sPitch, n, rows, XorInto{});
+}
+QRX_ROW_CLONES void AndRows(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, std::ptrdiff_t sPitch,
+                            int n, int rows)
+{
+    SourceRows(d, dPitch, s, sPitch, n, rows, AndInto{});
+}
+QRX_ROW_CLONES void OrRows(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, std::ptrdiff_t sPitch,
+                           int n, int rows)
+{
+    SourceRows(d, dPitch, s, sPitch, n, rows, OrInto{});
 }
 
 bool RangesOverlap(const std::uint32_t* a0, const std::uint32_t* a1, const std::uint32_t* b0, const std::uint32_t* b1)
@@ -223,9 +333,18 @@ Changed Blt(const PixelView& dst, int x, int y, int w, int h, const PixelView* s
                 ApplyRow(dr, cols, op);
             return;
         }
-        const std::uint32_t* sr = s;
-        for (int j = 0; j < rows; ++j, dr += dPitch, sr += sPitch)
-            ApplyRow(dr, sr, cols, op);
+        using Op = decltype(op);
+        if constexpr (std::is_same_v<Op, OpXor>) {
+            XorRows(dr, dPitch, s, sPitch, cols, rows);
+        } else if constexpr (std::is_same_v<Op, OpAnd>) {
+            AndRows(dr, dPitch, s, sPitch, cols, rows);
+        } else if constexpr (std::is_same_v<Op, OpOr>) {
+            OrRows(dr, dPitch, s, sPitch, cols, rows);
+        } else {
+            const std::uint32_t* sr = s;
+            for (int j = 0; j < rows; ++j, dr += dPitch, sr += sPitch)
+                ApplyRow(dr, sr, cols, op);
+        }
     });
     if (!wrote)
         return result;

@@ -10,6 +10,12 @@ seconds="${2:-20}"
 . "$(dirname "$0")/e2e_lib.sh"
 e2e_start_xvfb
 
+# The scheduler's own count of the time the process's threads have run, in nanoseconds: finer
+# than the clock ticks of /proc/PID/stat (10 ms), which a figure near 0.1 s needs.
+run_ns() {
+    cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ s += $1 } END { printf "%d\n", s }'
+}
+
 measure() {  # measure LABEL ARGS...
     label="$1"
     shift
@@ -19,13 +25,15 @@ measure() {  # measure LABEL ARGS...
     e2e_wait_for_line "$E2E_WORK/$label.out" "^ready" > /dev/null
     sleep 1  # start-up is not what is measured
     before=$(e2e_cpu_seconds "$pid")
+    before_ns=$(run_ns "$pid")
     sleep "$seconds"
     after=$(e2e_cpu_seconds "$pid")
+    after_ns=$(run_ns "$pid")
     kill -TERM "$pid"
     wait "$pid" || true
     ticks=$(sed -n 's/^ticks //p' "$E2E_WORK/$label.out")
-    awk -v l="$label" -v a="$after" -v b="$before" -v s="$seconds" -v t="$ticks" \
-        'BEGIN { printf "%-6s %6.3f s CPU in %d s (%s ticks handled in all)\n", l, a - b, s, t }'
+    awk -v l="$label" -v a="$after" -v b="$before" -v s="$seconds" -v t="$ticks" -v an="$after_ns" -v bn="$before_ns" \
+        'BEGIN { printf "%-6s %6.3f s CPU in %d s (%s ticks handled in all; %.4f s run by the scheduler'"'"'s count)\n", l, a - b, s, t, (an - bn) / 1e9 }'
 }
 
 measure idle

@@ -6,11 +6,13 @@
 #include <csignal>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -334,6 +336,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     // Closing the window is the program's decision (it pauses and ends 500 ms later); only a
     // signal should arrive as SDL_QUIT.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // SDL's X11 video start opens an input method, and Xlib's built-in one parses the locale's
+    // whole compose table there (thousands of lines, each keysym name looked up, the keysym
+    // database read with it): 10–15 ms of every start, more than half of SDL's video start. The
+    // program takes no composed text — its only typed input is the "p" accelerator, besides
+    // keys — so unless the user has named a compose file of their own, Xlib gets an empty one.
+    // An input method server named in XMODIFIERS is not affected.
+    setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_JOYSTICK) != 0) {
         std::fprintf(stderr, "Cannot start SDL: %s\n", SDL_GetError());
         return nullptr;
@@ -342,6 +351,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     // event wait needs no polling and a waiting program sleeps.
     SDL_JoystickEventState(SDL_IGNORE);
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    backend->m_mainThread = std::this_thread::get_id();
     backend->m_wakeEvent = SDL_RegisterEvents(1);
     backend->m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (backend->m_wakeFd >= 0)
@@ -357,6 +367,12 @@ SdlBackend::~SdlBackend()
             std::lock_guard timerLock(timer->mutex);
             timer->stopped = true;
         }
+        for (MainTimer& timer : m_mainTimers)
+            close(timer.fd);
+        m_mainTimers.clear();
+        for (int fd : m_retiredTimerFds)
+            close(fd);
+        m_retiredTimerFds.clear();
     }
     {
         std::lock_guard lock(m_joystickMutex);
@@ -580,6 +596,8 @@ bool SdlBackend::pollInput(InputEvent& out)
     std::uint64_t now = SDL_GetTicks64();
     if (now - m_lastPump >= kPumpIntervalMs) {
         m_lastPump = now;
+        // A program busy between waits still gets its ticks, looked for as often as input.
+        runMainTimers();
         if (m_xfd < 0 || xInputWaiting())
             SDL_PumpEvents();
     }
@@ -642,10 +660,25 @@ void SdlBackend::waitOnX(int timeoutMs)
         return;
     if (m_xFlush)
         m_xFlush(m_xDisplay);
-    pollfd fds[2] = { { m_xfd, POLLIN, 0 }, { m_wakeFd, POLLIN, 0 } };
-    int ready = poll(fds, 2, timeoutMs < 0 ? -1 : timeoutMs);
+    pollfd fds[2 + kMaxMainTimers];
+    fds[0] = { m_xfd, POLLIN, 0 };
+    fds[1] = { m_wakeFd, POLLIN, 0 };
+    nfds_t watched = 2;
+    {
+        std::lock_guard lock(m_timerMutex);
+        for (int fd : m_retiredTimerFds)
+            close(fd);
+        m_retiredTimerFds.clear();
+        for (const MainTimer& timer : m_mainTimers)
+            fds[watched++] = { timer.fd, POLLIN, 0 };
+    }
+    m_polling = true;
+    int ready = poll(fds, watched, timeoutMs < 0 ? -1 : timeoutMs);
+    m_polling = false;
     // The poll has just looked at the connection: pollInput need not look again so soon.
     m_lastPump = SDL_GetTicks64();
+    if (ready > 0 && watched > 2)
+        runMainTimers();
     if (ready > 0 && (fds[1].revents & POLLIN)) {
         std::uint64_t count = 0;
         ssize_t got = read(m_wakeFd, &count, sizeof count);
@@ -660,6 +693,11 @@ void SdlBackend::waitOnX(int timeoutMs)
 void SdlBackend::wake()
 {
     if (m_xfd >= 0) {
+        // A post by the main thread itself while nobody sleeps (a tick's callback run from the
+        // main thread's wait, a message posted while handling one) needs no wake: the message
+        // loop looks at its queue before it waits again.
+        if (!m_polling && std::this_thread::get_id() == m_mainThread)
+            return;
         // A wake of the waiting thread costs one write; SDL's own wake goes through the X server.
         std::uint64_t one = 1;
         ssize_t put = write(m_wakeFd, &one, sizeof one);
@@ -672,10 +710,85 @@ void SdlBackend::wake()
     SDL_PushEvent(&ev);
 }
 
+void SdlBackend::runMainTimers()
+{
+    // A callback may stop its own timer or another (a one-shot timer stops itself), or start
+    // one: each timer is looked up again before its call, and none runs inside another's call.
+    if (m_inMainTimers)
+        return;
+    m_inMainTimers = true;
+    std::vector<int> ids;
+    {
+        // Only a timer whose period has ended by the clock costs a read.
+        const std::uint64_t now = SDL_GetTicks64();
+        std::lock_guard lock(m_timerMutex);
+        for (const MainTimer& timer : m_mainTimers)
+            if (now >= timer.due)
+                ids.push_back(timer.id);
+    }
+    if (ids.empty()) {
+        m_inMainTimers = false;
+        return;
+    }
+    for (int id : ids) {
+        std::function<void()> onTick;
+        std::uint64_t expirations = 0;
+        {
+            std::lock_guard lock(m_timerMutex);
+            auto it = std::find_if(m_mainTimers.begin(), m_mainTimers.end(),
+                                   [id](const MainTimer& t) { return t.id == id; });
+            if (it == m_mainTimers.end())
+                continue;
+            // Non-blocking: nothing to read until a period has passed.
+            if (read(it->fd, &expirations, sizeof expirations) != ssize_t(sizeof expirations))
+                continue;
+            it->due += expirations * it->period;
+            onTick = it->onTick;
+        }
+        // One call per period that has passed, as a timer thread would have made them.
+        for (std::uint64_t k = 0; k < expirations; ++k) {
+            {
+                std::lock_guard lock(m_timerMutex);
+                if (std::none_of(m_mainTimers.begin(), m_mainTimers.end(), [id](const MainTimer& t) { return t.id == id; }))
+                    break;
+                m_runningMainTimer = id;
+            }
+            onTick();
+            std::lock_guard lock(m_timerMutex);
+            m_runningMainTimer = 0;
+            m_mainTimerIdle.notify_all();
+        }
+    }
+    m_inMainTimers = false;
+}
+
 int SdlBackend::startPeriodicTimer(unsigned periodMs, std::function<void()> onTick)
 {
     if (periodMs == 0 || !onTick)
         return 0;
+    if (m_xfd >= 0 && std::this_thread::get_id() == m_mainThread) {
+        std::lock_guard lock(m_timerMutex);
+        if (m_mainTimers.size() < kMaxMainTimers) {
+            int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+            if (fd >= 0) {
+                // The kernel keeps the periods on the grid start + k × period: no drift.
+                itimerspec spec {};
+                spec.it_interval.tv_sec = time_t(periodMs / 1000);
+                spec.it_interval.tv_nsec = long(periodMs % 1000) * 1000000L;
+                spec.it_value = spec.it_interval;
+                // Read before the kernel's clock starts, so that this count of whole
+                // milliseconds never runs ahead of the kernel's periods.
+                const std::uint64_t start = SDL_GetTicks64();
+                if (timerfd_settime(fd, 0, &spec, nullptr) == 0) {
+                    int id = m_nextTimerId++;
+                    m_mainTimers.push_back(MainTimer { id, fd, periodMs, start + periodMs, std::move(onTick) });
+                    return id;
+                }
+                close(fd);
+            }
+        }
+        // Otherwise SDL's timer thread, as below.
+    }
     auto timer = std::make_unique<Timer>();
     timer->onTick = std::move(onTick);
     timer->period = periodMs;
@@ -700,7 +813,23 @@ void SdlBackend::stopPeriodicTimer(int id)
 {
     std::unique_ptr<Timer> timer;
     {
-        std::lock_guard lock(m_timerMutex);
+        std::unique_lock lock(m_timerMutex);
+        auto main = std::find_if(m_mainTimers.begin(), m_mainTimers.end(), [id](const MainTimer& t) { return t.id == id; });
+        if (main != m_mainTimers.end()) {
+            // Its calls are made by the main thread: once this returns, none is made. Stopped
+            // from the main thread no call can be running (or it is this one); another thread
+            // waits for a running call to end, and leaves the closing of the descriptor to the
+            // main thread, which may be watching it in its poll.
+            const bool onMainThread = std::this_thread::get_id() == m_mainThread;
+            if (onMainThread)
+                close(main->fd);
+            else
+                m_retiredTimerFds.push_back(main->fd);
+            m_mainTimers.erase(main);
+            if (!onMainThread)
+                m_mainTimerIdle.wait(lock, [&] { return m_runningMainTimer != id; });
+            return;
+        }
         auto it = m_timers.find(id);
         if (it == m_timers.end())
             return;

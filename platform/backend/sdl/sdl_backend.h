@@ -5,10 +5,13 @@
 
 #include "backend.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qrx {
@@ -61,6 +64,7 @@ private:
     void* openJoystick(int index);  // SDL_Joystick*, with the joystick lock held
 
     static constexpr std::uint64_t kPumpIntervalMs = 4;
+    static constexpr std::size_t kMaxMainTimers = 8;
     std::uint32_t m_wakeEvent = 0;
     std::uint64_t m_lastPump = 0;
     // On X11 the program waits in poll() on the X connection and an eventfd that wake() writes.
@@ -79,6 +83,25 @@ private:
     std::mutex m_timerMutex;
     std::map<int, std::unique_ptr<Timer>> m_timers;
     std::vector<std::unique_ptr<Timer>> m_stoppedTimers;  // kept until SDL calls them a last time
+    // On X11 a periodic timer started by the main thread is a timerfd in the main thread's wait:
+    // each tick then costs the main thread's one wake, not also a wake of SDL's timer thread and
+    // the hand-over between the two. Its callback runs on the main thread, in waitForEvent or
+    // pollInput.
+    struct MainTimer {
+        int id = 0;
+        int fd = -1;
+        unsigned period = 0;
+        std::uint64_t due = 0;  // SDL ticks of the next period's end, never later than the kernel's
+        std::function<void()> onTick;
+    };
+    std::vector<MainTimer> m_mainTimers;  // guarded by m_timerMutex; callbacks run outside it
+    std::thread::id m_mainThread;
+    bool m_inMainTimers = false;  // a main-thread timer callback is running
+    int m_runningMainTimer = 0;   // the id whose callback runs now, guarded by m_timerMutex
+    std::condition_variable m_mainTimerIdle;
+    std::vector<int> m_retiredTimerFds;  // stopped by another thread, closed by the main thread
+    std::atomic<bool> m_polling { false };  // a thread sleeps in waitOnX's poll
+    void runMainTimers();
     int m_nextTimerId = 1;
     std::unique_ptr<Audio> m_audio;
     std::mutex m_joystickMutex;
