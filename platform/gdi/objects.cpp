@@ -82,11 +82,14 @@ GdiObjectData* NewBitmap(int width, int height)
         return nullptr;
     const std::size_t n = std::size_t(width) * std::size_t(height);
     // Prefer a recently retired bitmap whose buffer is large enough: no allocation, no page faults.
+    // A buffer more than four times too big is not taken for a small bitmap: a long-lived sprite
+    // picture would keep a window-sized buffer out of use, and the next paint would make a new one.
     std::vector<GdiObjectData*>& retired = Retired();
+    const auto fits = [n](std::size_t capacity) { return capacity >= n && capacity / 4 <= n; };
     const std::size_t look = std::min<std::size_t>(retired.size(), 8);
     for (std::size_t i = 0; i < look; ++i) {
         GdiObjectData*& candidate = retired[retired.size() - 1 - i];
-        if (candidate->pixels.capacity() >= n) {
+        if (fits(candidate->pixels.capacity())) {
             std::swap(candidate, retired.back());
             break;
         }
@@ -94,6 +97,8 @@ GdiObjectData* NewBitmap(int width, int height)
     GdiObjectData* p = NewObject(ObjectKind::Bitmap);
     if (p == nullptr)
         return nullptr;
+    if (p->pixels.capacity() / 4 > n)
+        std::vector<std::uint32_t>().swap(p->pixels);
     try {
         p->pixels.assign(n, 0u);
     } catch (const std::bad_alloc&) {
