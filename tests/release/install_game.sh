@@ -1,0 +1,99 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and starts the installed game in Xvfb, from a
+# folder that has no sounds, with no sounds beside prefix/bin/quarrix. SDL's "disk" audio driver
+# writes whatever the game plays into a file, and the game opens its sound device only once it
+# has found a sound file, so sound data in that file shows that the game found its sounds in
+# prefix/share/quarrix. The same binary copied out of the prefix must stay silent.
+#
+# Usage: install_game.sh BUILD_DIR
+set -eu
+build="$1"
+. "$(dirname "$0")/../e2e/e2e_lib.sh"
+e2e_start_xvfb
+work="$E2E_WORK"
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" > "$work/install.log"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+ok() { echo "ok: $*"; }
+
+for s in base brick special dead; do
+    [ -f "$prefix/share/quarrix/$s.wav" ] || fail "$s.wav is not installed in share/quarrix"
+    [ ! -e "$prefix/bin/$s.wav" ] || fail "$s.wav lies beside the installed program"
+done
+
+# has_sound FILE: the disk driver's output holds a sample other than silence.
+has_sound() {
+    [ -s "$1" ] && od -An -tx1 -v "$1" | grep -q '[1-9a-f]'
+}
+
+# play NAME PROGRAM SECONDS: starts PROGRAM, starts a game with Ctrl+N with the mouse in the
+# playfield, and waits up to SECONDS for sound data; prints how many seconds it took, or
+# "none". The program is closed afterwards.
+play() {
+    mkdir -p "$work/$1-config"
+    (
+        cd "$work"
+        export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/$1.raw" XDG_CONFIG_HOME="$work/$1-config"
+        e2e_run "$1" "$2"
+        echo "$E2E_PID" > "$work/$1.pid"
+    )
+    pid=$(cat "$work/$1.pid")
+    E2E_PIDS="$E2E_PIDS $pid"
+    win=$(e2e_find_window "Velmor's Quarrix" 10)
+    if [ -z "$win" ]; then
+        echo "no window"
+        return 0
+    fi
+    sleep 0.5
+    xdotool mousemove --window "$win" 200 320
+    xdotool key --window "$win" ctrl+n
+    took=none
+    for i in $(seq $(($3 * 10))); do
+        if has_sound "$work/$1.raw"; then
+            took=$(awk -v i="$i" 'BEGIN { printf "%.1f", i / 10 }')
+            break
+        fi
+        sleep 0.1
+    done
+    kill -0 "$pid" 2> /dev/null || took="died"
+    kill "$pid" 2> /dev/null || true
+    # Gone, window and all, before the next program looks for its window.
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.05
+    done
+    for _ in $(seq 100); do
+        [ -z "$(xdotool search --name "Velmor's Quarrix" 2> /dev/null)" ] && break
+        sleep 0.05
+    done
+    echo "$took"
+}
+
+t=$(play installed "$prefix/bin/quarrix" 30)
+case "$t" in
+    none) fail "the installed game played no sound within 30 s" ;;
+    died) fail "the installed game ended by itself"; cat "$work/installed.err" ;;
+    "no window") fail "the installed game showed no window"; cat "$work/installed.err" ;;
+    *) ok "the installed game played its sounds from the prefix ($t s after Ctrl+N)" ;;
+esac
+
+# The negative: the same program outside the prefix finds no sounds, unless some are installed
+# in the data folder it was built for.
+datadir=$(strings "$prefix/bin/quarrix" | grep -m1 '/share/quarrix$' || true)
+if [ -n "$datadir" ] && [ -e "$datadir/brick.wav" ]; then
+    echo "skipped: sounds are installed in $datadir, so a copy outside the prefix finds them there"
+else
+    mkdir -p "$work/elsewhere/bin"
+    cp "$prefix/bin/quarrix" "$work/elsewhere/bin/quarrix"
+    wait=30
+    case "$t" in *.*) wait=$(awk -v t="$t" 'BEGIN { w = int(t * 2) + 3; print (w < 30 ? w : 30) }') ;; esac
+    t2=$(play elsewhere "$work/elsewhere/bin/quarrix" "$wait")
+    case "$t2" in
+        none) ok "a copy outside the prefix stays silent (${wait} s)" ;;
+        *) fail "a copy outside the prefix: $t2"; cat "$work/elsewhere.err" ;;
+    esac
+fi
+[ "$failures" = 0 ] && echo "install and start: all passed"
+exit $((failures > 0))
