@@ -531,6 +531,10 @@ void HeadlessWindow::present(const RECT* rects, int count)
                       m_pixels.begin() + std::ptrdiff_t(row + std::size_t(r.right)),
                       m_presented.begin() + std::ptrdiff_t(row + std::size_t(r.left)));
         }
+        // A long run (the simulator, a soak) presents millions of rectangles; only the newest
+        // are kept, which is all a test looks at between two clearPresented calls.
+        if (m_presentedRects.size() >= kMaxPresentedRects)
+            m_presentedRects.erase(m_presentedRects.begin(), m_presentedRects.begin() + kMaxPresentedRects / 2);
         m_presentedRects.push_back(r);
     }
 }

@@ -192,8 +192,10 @@ public:
     COLORREF presentedPixel(int x, int y) const;
     // The same for a point of a frame window's client area (below the menu bar strip).
     COLORREF presentedClientPixel(int x, int y) const { return presentedPixel(x, y + HeadlessBackend::kMenuBarHeight); }
-    // Every rectangle presented since the last clearPresented, in order.
+    // The rectangles presented since the last clearPresented, in order (the newest 32768 to
+    // 65536 of them in a long run).
     const std::vector<RECT>& presentedRects() const { return m_presentedRects; }
+    static constexpr std::size_t kMaxPresentedRects = 65536;
     void clearPresented() { m_presentedRects.clear(); }
     const std::string& title() const { return m_title; }
     bool visible() const { return m_visible; }
