@@ -287,7 +287,14 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
             return FALSE;
         src = sdc->View();
     }
-    Report(dc, gdi::Blt(dc->View(), x, y, nWidth, nHeight, useSource ? &src : nullptr, xSrc, ySrc, dwRop, PatternOf(dc)));
+    const gdi::PixelView dst = dc->View();
+    // Sprites are drawn whole, inside both surfaces, many times a frame: that case needs neither
+    // clipping nor the general operation dispatch, and its changed rectangle is the one asked for.
+    if (useSource && gdi::BltInside(dst, x, y, nWidth, nHeight, src, xSrc, ySrc, gdi::RopCode(dwRop))) {
+        dc->ReportDamage(x, y, x + nWidth, y + nHeight);
+        return TRUE;
+    }
+    Report(dc, gdi::Blt(dst, x, y, nWidth, nHeight, useSource ? &src : nullptr, xSrc, ySrc, dwRop, PatternOf(dc)));
     return TRUE;
 }
 

@@ -25,6 +25,12 @@ struct Changed {
 Changed Blt(const PixelView& dst, int x, int y, int w, int h, const PixelView* src, int xs, int ys, DWORD rop,
             std::uint32_t pattern);
 
+// The common case of Blt, without its clipping and operation dispatch: when the operation is
+// SRCCOPY, SRCINVERT or SRCAND, (x, y, w, h) lies inside dst, (xs, ys, w, h) inside src and
+// the two blocks share no memory, does what Blt does and returns true (the changed rectangle
+// is then exactly (x, y, x + w, y + h)); otherwise touches nothing and returns false.
+bool BltInside(const PixelView& dst, int x, int y, int w, int h, const PixelView& src, int xs, int ys, unsigned code);
+
 // Nearest-pixel stretch of src (xs, ys, ws, hs) onto dst (x, y, w, h); a sign that differs between
 // the two sides mirrors that axis.
 Changed Stretch(const PixelView& dst, int x, int y, int w, int h, const PixelView* src, int xs, int ys, int ws,

@@ -353,6 +353,31 @@ Changed Blt(const PixelView& dst, int x, int y, int w, int h, const PixelView* s
     return result;
 }
 
+bool BltInside(const PixelView& dst, int x, int y, int w, int h, const PixelView& src, int xs, int ys, unsigned code)
+{
+    if (code != 0xCC && code != 0x66 && code != 0x88)
+        return false;
+    // Each comparison is written so that it cannot overflow: the sizes are positive and the
+    // positions not negative by the time they are subtracted.
+    if (w <= 0 || h <= 0 || dst.Empty() || src.Empty() || x < 0 || y < 0 || xs < 0 || ys < 0 ||
+        w > dst.width - x || h > dst.height - y || w > src.width - xs || h > src.height - ys)
+        return false;
+    if (SharesMemory(src, xs, ys, xs + w, ys + h, dst, x, y, x + w, y + h))
+        return false;
+    std::uint32_t* d = dst.Row(y) + x;
+    const std::uint32_t* s = src.Row(ys) + xs;
+    const std::ptrdiff_t dPitch = dst.pitch, sPitch = src.pitch;
+    if (code == 0x66) {
+        XorRows(d, dPitch, s, sPitch, w, h);
+    } else if (code == 0x88) {
+        AndRows(d, dPitch, s, sPitch, w, h);
+    } else {
+        for (int j = 0; j < h; ++j, d += dPitch, s += sPitch)
+            std::memcpy(d, s, std::size_t(w) * sizeof(std::uint32_t));
+    }
+    return true;
+}
+
 Changed Stretch(const PixelView& dst, int x, int y, int w, int h, const PixelView* src, int xs, int ys, int ws,
                 int hs, DWORD rop, std::uint32_t pattern)
 {
