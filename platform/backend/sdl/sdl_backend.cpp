@@ -772,14 +772,14 @@ int SdlBackend::startPeriodicTimer(unsigned periodMs, std::function<void()> onTi
             int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
             if (fd >= 0) {
                 // The kernel keeps the periods on the grid start + k × period: no drift.
-                itimerspec spec {};
-                spec.it_interval.tv_sec = time_t(periodMs / 1000);
-                spec.it_interval.tv_nsec = long(periodMs % 1000) * 1000000L;
-                spec.it_value = spec.it_interval;
+                itimerspec period {};
+                period.it_interval.tv_sec = time_t(periodMs / 1000);
+                period.it_interval.tv_nsec = long(periodMs % 1000) * 1000000L;
+                period.it_value = period.it_interval;
                 // Read before the kernel's clock starts, so that this count of whole
                 // milliseconds never runs ahead of the kernel's periods.
                 const std::uint64_t start = SDL_GetTicks64();
-                if (timerfd_settime(fd, 0, &spec, nullptr) == 0) {
+                if (timerfd_settime(fd, 0, &period, nullptr) == 0) {
                     int id = m_nextTimerId++;
                     m_mainTimers.push_back(MainTimer { id, fd, periodMs, start + periodMs, std::move(onTick) });
                     return id;
