@@ -79,7 +79,9 @@ Rgb ChromeAt(const Normal& n)
     return Mix({ 50, 56, 70 }, { 150, 140, 130 }, (-t - 10) * 256 / 246);
 }
 
-Canvas MakeChromePaddle()
+// A 40 × 22 capsule (a bar with half-round ends), each covered pixel coloured by shade(x, normal).
+template <typename Shade>
+Canvas MakeCapsulePaddle(Shade shade)
 {
     Canvas paddle(40, 22, {}, false);
     const std::int64_t r = 11 * kOne, cy = 11 * kOne, ax0 = 11 * kOne, ax1 = 29 * kOne;
@@ -90,20 +92,23 @@ Canvas MakeChromePaddle()
             const int coverage = CoverageOf(SdCircle(px, py, ax, cy, r - kOne / 4));
             if (coverage == 0)
                 continue;
-            const Normal n = SphereNormal(px - ax, py - cy, r);
-            Rgb colour;
-            if (x < 9 || x > 30) {
-                // The red caps: glossy lacquer.
-                colour = Scale({ 220, 30, 30 }, 50 + DiffuseOf(n) * 220 / 256);
-                colour = Mix(colour, { 255, 230, 230 }, HighlightOf(n, 4));
-            } else if (x == 9 || x == 30) {
-                colour = Scale({ 40, 34, 38 }, 80 + DiffuseOf(n));  // the seam between cap and body
-            } else {
-                colour = Mix(ChromeAt(n), { 255, 255, 255 }, HighlightOf(n, 5));
-            }
-            Cover(paddle, x, y, colour, coverage);
+            Cover(paddle, x, y, shade(x, SphereNormal(px - ax, py - cy, r)), coverage);
         }
     return paddle;
+}
+
+Canvas MakeChromePaddle()
+{
+    return MakeCapsulePaddle([](int x, const Normal& n) {
+        if (x < 9 || x > 30) {
+            // The red caps: glossy lacquer.
+            const Rgb colour = Scale({ 220, 30, 30 }, 50 + DiffuseOf(n) * 220 / 256);
+            return Mix(colour, { 255, 230, 230 }, HighlightOf(n, 4));
+        }
+        if (x == 9 || x == 30)
+            return Scale({ 40, 34, 38 }, 80 + DiffuseOf(n));  // the seam between cap and body
+        return Mix(ChromeAt(n), { 255, 255, 255 }, HighlightOf(n, 5));
+    });
 }
 
 Canvas MakePlatePaddle()
@@ -157,36 +162,24 @@ Canvas MakePlatePaddle()
 
 Canvas MakeGoldPaddle()
 {
-    Canvas paddle(40, 22, {}, false);
-    const std::int64_t r = 11 * kOne, cy = 11 * kOne, ax0 = 11 * kOne, ax1 = 29 * kOne;
-    for (int y = 0; y < 22; ++y)
-        for (int x = 0; x < 40; ++x) {
-            const std::int64_t px = PixelCentre(x), py = PixelCentre(y);
-            const std::int64_t ax = Clamp64(px, ax0, ax1);
-            const int coverage = CoverageOf(SdCircle(px, py, ax, cy, r - kOne / 4));
-            if (coverage == 0)
-                continue;
-            const Normal n = SphereNormal(px - ax, py - cy, r);
-            const int diffuse = DiffuseOf(n);
-            Rgb colour;
-            if (x < 7 || x > 32) {
-                // Emerald caps.
-                colour = Scale({ 30, 200, 90 }, 50 + diffuse * 220 / 256);
-                colour = Mix(colour, { 230, 255, 235 }, HighlightOf(n, 4));
-            } else {
-                colour = Scale({ 235, 175, 50 }, 60 + diffuse * 215 / 256);
-                // Engraved rings divide the body into three bands.
-                if (x == 7 || x == 32)
-                    colour = Scale(colour, 90);
-                else if (x == 16 || x == 23)
-                    colour = Scale(colour, 120);
-                else if (x == 17 || x == 24)
-                    colour = Lighten(colour, 30);
-                colour = Mix(colour, { 255, 250, 220 }, HighlightOf(n, 3));
-            }
-            Cover(paddle, x, y, colour, coverage);
+    return MakeCapsulePaddle([](int x, const Normal& n) {
+        const int diffuse = DiffuseOf(n);
+        Rgb colour;
+        if (x < 7 || x > 32) {
+            // Emerald caps.
+            colour = Scale({ 30, 200, 90 }, 50 + diffuse * 220 / 256);
+            return Mix(colour, { 230, 255, 235 }, HighlightOf(n, 4));
         }
-    return paddle;
+        colour = Scale({ 235, 175, 50 }, 60 + diffuse * 215 / 256);
+        // Engraved rings divide the body into three bands.
+        if (x == 7 || x == 32)
+            colour = Scale(colour, 90);
+        else if (x == 16 || x == 23)
+            colour = Scale(colour, 120);
+        else if (x == 17 || x == 24)
+            colour = Lighten(colour, 30);
+        return Mix(colour, { 255, 250, 220 }, HighlightOf(n, 3));
+    });
 }
 
 } // namespace
