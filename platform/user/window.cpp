@@ -192,6 +192,8 @@ void WindowObject::present()
     }
     std::uint32_t* picture = backendWindow->pixels();
     const int pitch = backendWindow->pitch();
+    // The rectangles are taken out of damage and its storage handed back afterwards, so
+    // presenting a tick allocates nothing.
     std::vector<RECT> rects;
     rects.swap(damage);
     for (const RECT& r : rects) {
@@ -217,6 +219,10 @@ void WindowObject::present()
         menuView->paintOverlay(*pictureDC, all);
     }
     backendWindow->present(rects.data(), int(rects.size()));
+    if (damage.empty()) {
+        rects.clear();
+        damage.swap(rects);
+    }
     mapIfPainted();
 }
 
