@@ -24,6 +24,33 @@ class ConfigTest : public testing::Test {
 protected:
     void WriteFile(const std::string& strContents) { WriteWholeFile(m_strFile, strContents); }
     std::string ReadFile() const { return ReadWholeFile(m_strFile); }
+    // Runs the settings change as a user whom permissions bind. The superuser ignores them, so
+    // under root the folder is handed to "nobody" and the change runs in a child that is nobody.
+    void ChangeLanguageAsAnOrdinaryUser()
+    {
+        auto change = [this] {
+            Config cfg(m_strFile.c_str());
+            cfg.Set("Language", RefString(0));
+        };
+        if (::geteuid() != 0) {
+            change();
+            return;
+        }
+        constexpr uid_t kNobody = 65534;
+        for (const fs::path& path : { m_dir, fs::path(m_strFile) })
+            ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(2);
+            change();
+            ::_exit(0);
+        }
+        int nStatus = 0;
+        ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
+        ASSERT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "the child could not become nobody";
+    }
     // The files in the folder, to show no temporary file is left behind.
     std::vector<std::string> Files() const
     {
@@ -221,14 +248,10 @@ TEST_F(ConfigTest, AnUnwritableFolderLeavesTheOldFileWhole)
 {
     const std::string strOld = "[Options]\nLanguage=1\n";
     WriteFile(strOld);
-    // Root may write anyway, so this runs only where folder permissions are enforced.
     fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-    if (access(m_dir.c_str(), W_OK) == 0)
+    if (::geteuid() != 0 && access(m_dir.c_str(), W_OK) == 0)
         GTEST_SKIP() << "running with rights that ignore folder permissions";
-    {
-        Config cfg(m_strFile.c_str());
-        cfg.Set("Language", RefString(0));
-    }
+    ChangeLanguageAsAnOrdinaryUser();
     EXPECT_EQ(ReadFile(), strOld);
 }
 
@@ -237,12 +260,9 @@ TEST_F(ConfigTest, AReadOnlyFileIsNotReplaced)
     const std::string strOld = "[Options]\nLanguage=1\n";
     WriteFile(strOld);
     fs::permissions(m_strFile, fs::perms::owner_read, fs::perm_options::replace);
-    if (access(m_strFile.c_str(), W_OK) == 0)
+    if (::geteuid() != 0 && access(m_strFile.c_str(), W_OK) == 0)
         GTEST_SKIP() << "running with rights that ignore file permissions";
-    {
-        Config cfg(m_strFile.c_str());
-        cfg.Set("Language", RefString(0));
-    }
+    ChangeLanguageAsAnOrdinaryUser();
     EXPECT_EQ(ReadFile(), strOld);
     EXPECT_EQ(Files(), std::vector<std::string> { "quarrix.ini" });
 }
