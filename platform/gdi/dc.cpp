@@ -64,21 +64,6 @@ void DcObject::Reset()
     bkMode = OPAQUE;
 }
 
-gdi::PixelView DcObject::View() const
-{
-    if (isBuffer)
-        return { buffer.pixels, buffer.width, buffer.height, buffer.pitch };
-    if (bitmap == nullptr)
-        return {};
-    return bitmap->View();
-}
-
-void DcObject::ReportDamage(int left, int top, int right, int bottom) const
-{
-    if (isBuffer && onDamage && left < right && top < bottom)
-        onDamage(RECT{ left, top, right, bottom });
-}
-
 HDC CreateBufferDC(const PixelBuffer& buffer, DamageListener onDamage)
 {
     if (!gdi::ValidBuffer(buffer))
@@ -279,22 +264,21 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     DcObject* dc = Dc(m_hDC);
     if (dc == nullptr)
         return FALSE;
-    gdi::PixelView src;
-    const bool useSource = gdi::RopUsesSource(dwRop);
-    if (useSource) {
-        DcObject* sdc = pSrcDC != nullptr ? Dc(pSrcDC->m_hDC) : nullptr;
-        if (sdc == nullptr)
-            return FALSE;
-        src = sdc->View();
-    }
-    const gdi::PixelView dst = dc->View();
-    // Sprites are drawn whole, inside both surfaces, many times a frame: that case needs neither
-    // clipping nor the general operation dispatch, and its changed rectangle is the one asked for.
-    if (useSource && gdi::BltInside(dst, x, y, nWidth, nHeight, src, xSrc, ySrc, gdi::RopCode(dwRop))) {
-        dc->ReportDamage(x, y, x + nWidth, y + nHeight);
+    if (!gdi::RopUsesSource(dwRop)) {
+        Report(dc, gdi::Blt(dc->View(), x, y, nWidth, nHeight, nullptr, 0, 0, dwRop, PatternOf(dc)));
         return TRUE;
     }
-    Report(dc, gdi::Blt(dst, x, y, nWidth, nHeight, useSource ? &src : nullptr, xSrc, ySrc, dwRop, PatternOf(dc)));
+    DcObject* sdc = pSrcDC != nullptr ? Dc(pSrcDC->m_hDC) : nullptr;
+    if (sdc == nullptr)
+        return FALSE;
+    const gdi::PixelView dst = dc->View();
+    const gdi::PixelView src = sdc->View();
+    // Sprites are drawn whole, inside both surfaces, many times a frame: that case needs neither
+    // clipping nor the general operation dispatch, and its changed rectangle is the one asked for.
+    if (gdi::BltInside(dst, x, y, nWidth, nHeight, src, xSrc, ySrc, gdi::RopCode(dwRop)))
+        dc->ReportDamage(x, y, x + nWidth, y + nHeight);
+    else
+        Report(dc, gdi::Blt(dst, x, y, nWidth, nHeight, &src, xSrc, ySrc, dwRop, PatternOf(dc)));
     return TRUE;
 }
 

@@ -93,8 +93,19 @@ struct DcObject {
     COLORREF bkColor = 0x00FFFFFF;
     int bkMode = OPAQUE;
 
-    gdi::PixelView View() const;
-    void ReportDamage(int left, int top, int right, int bottom) const;
+    gdi::PixelView View() const
+    {
+        if (isBuffer)
+            return { buffer.pixels, buffer.width, buffer.height, buffer.pitch };
+        if (bitmap == nullptr)
+            return {};
+        return bitmap->View();
+    }
+    void ReportDamage(int left, int top, int right, int bottom) const
+    {
+        if (isBuffer && onDamage && left < right && top < bottom)
+            onDamage(RECT{ left, top, right, bottom });
+    }
 };
 
 namespace gdi {

@@ -160,37 +160,83 @@ struct OrInto {
     template <typename T> void operator()(T& d, const T& s) const { d |= s; }
 };
 
-// Eight pixels a step (one AVX2 operation, or two of the baseline), and for a width that is no
-// multiple of eight one last step over the row's last eight pixels, worked out before anything
-// is stored, as in ApplyRow. The values go by reference: a 32-byte vector passed by value
-// would change the calling convention between the two compilations.
+// Eight pixels a step: one AVX2 operation, or two of the baseline.
+using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
+
+// d[0..k) = d[0..k) op s[0..k) for the k pixels a T holds (a vector or a plain word).
+template <typename T, typename Into>
+inline void Piece(std::uint32_t* d, const std::uint32_t* s, Into into)
+{
+    T a, b;
+    std::memcpy(&a, d, sizeof a);
+    std::memcpy(&b, s, sizeof b);
+    into(a, b);
+    std::memcpy(d, &a, sizeof a);
+}
+
+// What is left of a row after its steps of eight, rest < 8 pixels: four, two and one at a time.
+template <typename Into>
+inline void RowRest(std::uint32_t* d, const std::uint32_t* s, int rest, Into into)
+{
+    if (rest & 4) {
+        Piece<Pixels4>(d, s, into);
+        d += 4;
+        s += 4;
+    }
+    if (rest & 2) {
+        Piece<std::uint64_t>(d, s, into);
+        d += 2;
+        s += 2;
+    }
+    if (rest & 1)
+        Piece<std::uint32_t>(d, s, into);
+}
+
+// Rows of 8·kSteps + rest pixels, the steps written out. A sprite's short row (the ball's 18
+// pixels: 8 + 8 + 2) is then a few loads and stores with no loop.
+template <int kSteps, typename Into>
+inline void ShortRows(std::uint32_t* __restrict d, std::ptrdiff_t dPitch, const std::uint32_t* __restrict s,
+                      std::ptrdiff_t sPitch, int rest, int rows, Into into)
+{
+    static_assert(kSteps >= 0 && kSteps <= 3);
+    const std::uint32_t* const end = d + std::ptrdiff_t(rows) * dPitch;
+    for (; d != end; d += dPitch, s += sPitch) {
+        if constexpr (kSteps > 0)
+            Piece<Pixels8>(d, s, into);
+        if constexpr (kSteps > 1)
+            Piece<Pixels8>(d + 8, s + 8, into);
+        if constexpr (kSteps > 2)
+            Piece<Pixels8>(d + 16, s + 16, into);
+        RowRest(d + 8 * kSteps, s + 8 * kSteps, rest, into);
+    }
+}
+
+// rows × n pixels. Every pixel is loaded and stored once, in pieces that do not overlap. A last
+// step of eight reaching back over pixels already written would save a piece or two, but a
+// sprite is drawn and then erased at the same place, and a load that meets two overlapping
+// stores can wait until both reach the cache instead of being served by one: on the ball's
+// rows that way measured a good deal slower.
 template <typename Into>
 inline void SourceRows(std::uint32_t* __restrict d, std::ptrdiff_t dPitch, const std::uint32_t* __restrict s,
                        std::ptrdiff_t sPitch, int n, int rows, Into into)
 {
-    using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
+    const int steps = n / 8;
+    const int rest = n % 8;
+    switch (steps) {
+    case 0: ShortRows<0>(d, dPitch, s, sPitch, rest, rows, into); return;
+    case 1: ShortRows<1>(d, dPitch, s, sPitch, rest, rows, into); return;
+    case 2: ShortRows<2>(d, dPitch, s, sPitch, rest, rows, into); return;
+    case 3: ShortRows<3>(d, dPitch, s, sPitch, rest, rows, into); return;
+    default: break;
+    }
     for (int j = 0; j < rows; ++j, d += dPitch, s += sPitch) {
-        if (n < 8) {
-            for (int i = 0; i < n; ++i)
-                into(d[i], s[i]);
-            continue;
-        }
-        Pixels8 last, from;
-        std::memcpy(&last, d + n - 8, sizeof last);
-        std::memcpy(&from, s + n - 8, sizeof from);
-        into(last, from);
-        int i = 0;
-        for (; i + 8 <= n; i += 8) {
-            Pixels8 a, b;
-            std::memcpy(&a, d + i, sizeof a);
-            std::memcpy(&b, s + i, sizeof b);
-            into(a, b);
-            std::memcpy(d + i, &a, sizeof a);
-        }
-        if (i < n)
-            std::memcpy(d + n - 8, &last, sizeof last);
+        for (int i = 0; i < steps; ++i)
+            Piece<Pixels8>(d + 8 * i, s + 8 * i, into);
+        RowRest(d + 8 * steps, s + 8 * steps, rest, into);
     }
 }
+
+} // namespace
 
 QRX_ROW_CLONES void XorRows(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, std::ptrdiff_t sPitch,
                             int n, int rows)
@@ -207,6 +253,14 @@ QRX_ROW_CLONES void OrRows(std::uint32_t* d, std::ptrdiff_t dPitch, const std::u
 {
     SourceRows(d, dPitch, s, sPitch, n, rows, OrInto{});
 }
+
+void CopyRows(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, std::ptrdiff_t sPitch, int n, int rows)
+{
+    for (int j = 0; j < rows; ++j, d += dPitch, s += sPitch)
+        std::memcpy(d, s, std::size_t(n) * sizeof(std::uint32_t));
+}
+
+namespace {
 
 bool RangesOverlap(const std::uint32_t* a0, const std::uint32_t* a1, const std::uint32_t* b0, const std::uint32_t* b1)
 {
@@ -351,31 +405,6 @@ Changed Blt(const PixelView& dst, int x, int y, int w, int h, const PixelView* s
     result.any = true;
     result.rect = { LONG(dx0), LONG(dy0), LONG(dx1), LONG(dy1) };
     return result;
-}
-
-bool BltInside(const PixelView& dst, int x, int y, int w, int h, const PixelView& src, int xs, int ys, unsigned code)
-{
-    if (code != 0xCC && code != 0x66 && code != 0x88)
-        return false;
-    // Each comparison is written so that it cannot overflow: the sizes are positive and the
-    // positions not negative by the time they are subtracted.
-    if (w <= 0 || h <= 0 || dst.Empty() || src.Empty() || x < 0 || y < 0 || xs < 0 || ys < 0 ||
-        w > dst.width - x || h > dst.height - y || w > src.width - xs || h > src.height - ys)
-        return false;
-    if (SharesMemory(src, xs, ys, xs + w, ys + h, dst, x, y, x + w, y + h))
-        return false;
-    std::uint32_t* d = dst.Row(y) + x;
-    const std::uint32_t* s = src.Row(ys) + xs;
-    const std::ptrdiff_t dPitch = dst.pitch, sPitch = src.pitch;
-    if (code == 0x66) {
-        XorRows(d, dPitch, s, sPitch, w, h);
-    } else if (code == 0x88) {
-        AndRows(d, dPitch, s, sPitch, w, h);
-    } else {
-        for (int j = 0; j < h; ++j, d += dPitch, s += sPitch)
-            std::memcpy(d, s, std::size_t(w) * sizeof(std::uint32_t));
-    }
-    return true;
 }
 
 Changed Stretch(const PixelView& dst, int x, int y, int w, int h, const PixelView* src, int xs, int ys, int ws,

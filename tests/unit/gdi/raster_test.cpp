@@ -127,6 +127,33 @@ TEST(BitBlt, OverlappingCopyWithinOneBitmap)
     }
 }
 
+// The sprite operations work a row in pieces of eight, four, two and one pixels: every width
+// up to 41, placed wholly inside the target and running one pixel past its right edge (the
+// clipped path), changes exactly the block's pixels.
+TEST(BitBlt, SpriteOperationsOnEveryRowWidth)
+{
+    const DWORD rops[] = { SRCCOPY, SRCAND, SRCINVERT, SRCPAINT };
+    for (DWORD rop : rops) {
+        for (int w = 1; w <= 41; ++w) {
+            for (int x : { 2, 5 }) {
+                Surface src(w, 3, [](int px, int py) { return Distinct(px, py, 3); });
+                Surface dst(w + 4, 5, [](int px, int py) { return Distinct(px, py, 9); });
+                dst.DC().BitBlt(x, 1, w, 3, &src.DC(), 0, 0, rop);
+                for (int py = 0; py < 5; ++py)
+                    for (int px = 0; px < w + 4; ++px) {
+                        const bool inBlock = px >= x && px < x + w && py >= 1 && py < 4;
+                        const COLORREF want =
+                            inBlock ? ReferenceRop(rop, 0, Distinct(px - x, py - 1, 3), Distinct(px, py, 9))
+                                    : Distinct(px, py, 9);
+                        ASSERT_EQ(dst.At(px, py), want)
+                            << "rop " << std::hex << rop << std::dec << " width " << w << " at " << x << " pixel "
+                            << px << "," << py;
+                    }
+            }
+        }
+    }
+}
+
 TEST(BitBlt, XorTwiceRestoresTheTarget)
 {
     Surface img(3, 3, [](int x, int y) { return (x + y) % 2 ? RGB(200, 10, 10) : 0u; });
