@@ -77,10 +77,9 @@ void BM_UpdateBall(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateBall);
 
-// The bytes of the union rectangle of one ball move (21 x 18 pixels).
-void BM_MemcpyUnion(benchmark::State& state)
+// memcpy of nBytes, the yardstick beside each sprite operation.
+void Memcpy(benchmark::State& state, std::size_t nBytes)
 {
-    const std::size_t nBytes = static_cast<std::size_t>(kBall + kStep) * kBall * sizeof(COLORREF);
     std::vector<unsigned char> src(nBytes, 1);
     std::vector<unsigned char> dst(nBytes, 0);
     for (auto _ : state) {
@@ -88,6 +87,12 @@ void BM_MemcpyUnion(benchmark::State& state)
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
+}
+
+// The bytes of the union rectangle of one ball move (21 x 18 pixels).
+void BM_MemcpyUnion(benchmark::State& state)
+{
+    Memcpy(state, static_cast<std::size_t>(kBall + kStep) * kBall * sizeof(COLORREF));
 }
 BENCHMARK(BM_MemcpyUnion);
 
@@ -117,14 +122,7 @@ BENCHMARK(BM_CollideBallBrick);
 // The bytes of the two opacity tables' overlapping entries (2 x 18 x 13 integers).
 void BM_MemcpyOverlap(benchmark::State& state)
 {
-    const std::size_t nBytes = 2 * static_cast<std::size_t>(kBall) * 13 * sizeof(int);
-    std::vector<unsigned char> src(nBytes, 1);
-    std::vector<unsigned char> dst(nBytes, 0);
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), nBytes);
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
+    Memcpy(state, 2 * static_cast<std::size_t>(kBall) * 13 * sizeof(int));
 }
 BENCHMARK(BM_MemcpyOverlap);
 

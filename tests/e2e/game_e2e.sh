@@ -48,6 +48,12 @@ differ() {
     $IM/convert "$work/$2.png" -crop "${5}x${6}+$3+$(($4 + MENU))" +repage "$work/db.png"
     $IM/compare -metric AE "$work/da.png" "$work/db.png" null: 2>&1 | sed 's/ .*//'
 }
+# changed N: whether N, a pixel count from differ, is a number other than 0 (not an error word).
+changed() {
+    case "$1" in
+    '' | 0 | *[!0-9.e+]*) return 1 ;;
+    esac
+}
 key() { xdotool key --window "$win" "$@"; }
 settle() { sleep "${1:-0.4}"; }
 
@@ -120,7 +126,7 @@ xdotool type --window "$win" p
 settle 0.5
 shot running
 n=$(differ paused2 running 0 0 592 405)
-[ "$n" != 0 ] && ok "p continues" || fail "the picture did not move after continuing"
+changed "$n" && ok "p continues" || fail "the picture did not move after continuing"
 
 # Options > Language > Deutsch by keyboard: F10 opens the bar, Right to "Options", Down opens
 # it on "Language", Right opens that submenu on "English", Down to "Deutsch", Return.
@@ -134,7 +140,7 @@ key Return
 settle 0.4
 shot bar-de
 n=$(differ bar-en bar-de 0 -$MENU 592 $MENU)
-[ "$n" != 0 ] && ok "menu bar switched" || fail "the menu bar did not change"
+changed "$n" && ok "menu bar switched" || fail "the menu bar did not change"
 # The labels follow at the next paint: a new game paints the whole screen.
 key ctrl+n
 settle 0.3

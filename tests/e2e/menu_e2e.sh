@@ -9,23 +9,9 @@
 set -eu
 app="$1"
 shots="${2:-}"
-IM=/usr/bin
-work=$(mktemp -d)
-display=120
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset > "$work/xvfb.log" 2>&1 &
-xvfb=$!
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2> /dev/null || true
-    kill "$xvfb" 2> /dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
-export DISPLAY=":$display"
-export SDL_AUDIODRIVER=dummy
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+. "$(dirname "$0")/e2e_lib.sh"
+e2e_start_xvfb
+work="$E2E_WORK"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -49,7 +35,7 @@ count() {
     od -An -tu1 -v -w3 "$work/crop.rgb" | awk "{ r=\$1; g=\$2; b=\$3; if ($6) n++ } END { print n + 0 }"
 }
 settle() { sleep "${1:-0.4}"; }
-commands() { grep -c "^command $1\$" "$work/out.txt" || true; }
+commands() { grep -c "^command $1\$" "$work/app.out" || true; }
 # shot_until NAME X Y "R G B": takes shots until the pixel shows that colour (at most 3 s), so a
 # slow machine is waited for instead of failing
 shot_until() {
@@ -69,9 +55,10 @@ wait_command() {
     return 0
 }
 
-"$app" > "$work/out.txt" 2> "$work/err.txt" &
-pid=$!
-win=$(xdotool search --sync --name "Quarrix menu test" | head -1)
+e2e_run app "$app"
+pid=$E2E_PID
+win=$(e2e_find_window "Quarrix menu test" 10)
+[ -n "$win" ] || { echo "FAIL: no window"; cat "$work/app.err"; exit 1; }
 shot_until before 300 200 "0 128 0"
 [ "$(pixel before 300 200)" = "0 128 0" ] || fail "client area is green before the menu opens: $(pixel before 300 200)"
 [ "$(pixel before 300 5)" = "192 192 192" ] || fail "the menu bar is light grey: $(pixel before 300 5)"
@@ -102,7 +89,7 @@ shot_until hot 12 30 "0 0 128"
 [ "$(pixel hot 12 30)" = "0 0 128" ] && ok "entry highlighted" || fail "no highlight at (12, 30): $(pixel hot 12 30)"
 xdotool click 1
 wait_command 101
-[ "$(commands 101)" = 1 ] && ok "Start new game arrives as command 101" || fail "command 101 not seen: $(cat "$work/out.txt")"
+[ "$(commands 101)" = 1 ] && ok "Start new game arrives as command 101" || fail "command 101 not seen: $(cat "$work/app.out")"
 shot_until closed 20 30 "0 128 0"
 [ "$(count closed 0 19 300 120 'r != 0 || g != 128 || b != 0')" = 0 ] && ok "client area intact after the menu closed" || fail "drop-down left pixels behind"
 
@@ -113,18 +100,18 @@ shot keyboard
 [ "$(count keyboard 0 19 400 120 'r == 0 && g == 0 && b == 128')" -gt 200 ] && ok "keyboard highlight in a drop-down" || fail "no keyboard highlight"
 xdotool key --window "$win" Return
 wait_command 106
-[ "$(commands 106)" = 1 ] && ok "Options > Language > Deutsch arrives as command 106" || fail "command 106 not seen: $(cat "$work/out.txt")"
+[ "$(commands 106)" = 1 ] && ok "Options > Language > Deutsch arrives as command 106" || fail "command 106 not seen: $(cat "$work/app.out")"
 
 # "Quit game" by mouse ends the program.
 xdotool mousemove --window "$win" 12 9 click 1
 settle
 xdotool mousemove --window "$win" 40 $((BAR + 3 + 2 * 17 + 8 + 8)) click 1
 for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2> /dev/null; then fail "still running after Quit game"; else pid=""; ok "Quit game ends it"; fi
+if kill -0 "$pid" 2> /dev/null; then fail "still running after Quit game"; else ok "Quit game ends it"; fi
 [ "$(commands 102)" = 1 ] || fail "command 102 not seen"
 
 if [ "$failures" -gt 0 ]; then
-    echo "$failures failure(s); program output:"; cat "$work/out.txt" "$work/err.txt"
+    echo "$failures failure(s); program output:"; cat "$work/app.out" "$work/app.err"
     exit 1
 fi
 echo "all menu end-to-end checks passed"

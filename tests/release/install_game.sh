@@ -43,6 +43,7 @@ play() {
     E2E_PIDS="$E2E_PIDS $pid"
     win=$(e2e_find_window "Velmor's Quarrix" 10)
     if [ -z "$win" ]; then
+        kill "$pid" 2> /dev/null || true # play runs in $(...): the exit trap does not know it
         echo "no window"
         return 0
     fi

@@ -142,7 +142,8 @@ TEST_F(SdlGameTest, SoundFilesThatCannotBePlayedAreSilence)
     EXPECT_TRUE(Play("brick.wav"));
     const fs::path folder = ExecutableFolder();
     {
-        std::ofstream(folder / "base.wav") << "RIFF\x24\x00\x00\x00WAVEfmt ";          // cut after the header
+        // Cut after the header; the header holds NULs, so it is written with its length.
+        std::ofstream(folder / "base.wav", std::ios::binary) << std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16);
         std::ofstream(folder / "special.wav") << std::string(4096, '\x7f');               // not a wave file
         fs::remove(folder / "dead.wav");
         fs::create_directory(folder / "dead.wav");                                         // a folder

@@ -139,6 +139,7 @@ TEST(TextOut, DrawingTwiceGivesTheSamePixels)
     s.DC().SetTextColor(kGreen);
     s.DC().SetBkMode(TRANSPARENT);
     s.DC().TextOut(3, 2, "Spielstand:", -1);
+    ASSERT_GT(InkOf(s, kGreen).exact, 0); // something was drawn to compare
     const std::vector<COLORREF> once = s.Pixels();
     s.DC().TextOut(3, 2, "Spielstand:", -1);
     EXPECT_EQ(s.Pixels(), once);
