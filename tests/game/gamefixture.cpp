@@ -2,11 +2,10 @@
 
 #include "CVirtDC.h"
 #include "resources.h"
+#include "test_files.h"
 
 #include <cstdlib>
 #include <unistd.h>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 void RegisterSolidBitmap(const char* pszName, int nWidth, int nHeight, COLORREF colour)
@@ -56,10 +55,8 @@ void GameTest::SetUp()
     std::filesystem::remove_all(m_pathConfig);
     std::filesystem::create_directories(m_pathConfig / "quarrix");
     ::setenv("XDG_CONFIG_HOME", m_pathConfig.c_str(), 1);
-    if (!SettingsText().empty()) {
-        std::ofstream out(SettingsFile());
-        out << SettingsText();
-    }
+    if (!SettingsText().empty())
+        WriteWholeFile(SettingsFile().string(), SettingsText());
     RegisterTestPictures();
     Restart(Seed());
 }
@@ -87,10 +84,7 @@ std::filesystem::path GameTest::SettingsFile() const
 
 std::string GameTest::ReadSettings() const
 {
-    std::ifstream in(SettingsFile());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWholeFile(SettingsFile().string());
 }
 
 void GameTest::PlaceBall(double x, double y, double vx, double vy)

@@ -1,5 +1,7 @@
 #include "test_game_wnd.h"
 
+#include "test_files.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -44,6 +46,5 @@ std::string ScopedConfigHome::ReadSettings() const
 void ScopedConfigHome::WriteSettings(const std::string& strContents) const
 {
     std::filesystem::create_directories(SettingsFile().parent_path());
-    std::ofstream out(SettingsFile(), std::ios::binary | std::ios::trunc);
-    out << strContents;
+    WriteWholeFile(SettingsFile().string(), strContents);
 }

@@ -3,6 +3,7 @@
 
 #include "headless_backend.h"
 #include "mm.h"
+#include "test_files.h"
 #include "user.h"
 
 #include <gtest/gtest.h>
@@ -148,11 +149,6 @@ std::string ExecutableFolder()
     return s.substr(0, s.rfind('/'));
 }
 
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // A tiny valid WAV: 8-bit mono, 4 samples.
 std::string TinyWave()
 {
@@ -169,8 +165,8 @@ TEST_F(MmTest, SoundIsLookedUpBesideTheExecutableAndIsSilenceWhenMissingOrBad)
 {
     const std::string beside = ExecutableFolder() + "/qrx_test_beside.wav";
     const std::string broken = ExecutableFolder() + "/qrx_test_broken.wav";
-    WriteFile(beside, TinyWave());
-    WriteFile(broken, "not a sound file at all");
+    WriteWholeFile(beside, TinyWave());
+    WriteWholeFile(broken, "not a sound file at all");
 
     EXPECT_TRUE(PlaySound("qrx_test_beside.wav", nullptr, SND_FILENAME | SND_ASYNC));
     EXPECT_EQ(backend.playingSound(), "qrx_test_beside.wav");
@@ -196,7 +192,7 @@ TEST_F(MmTest, SoundIsLookedUpBesideTheExecutableAndIsSilenceWhenMissingOrBad)
     // An installation's data folder relative to the executable comes next.
     const std::string dataFolder = ExecutableFolder() + "/../share/quarrix";
     std::filesystem::create_directories(dataFolder);
-    WriteFile(dataFolder + "/qrx_test_installed.wav", TinyWave());
+    WriteWholeFile(dataFolder + "/qrx_test_installed.wav", TinyWave());
     char found[4096];
     EXPECT_EQ(std::string(PlaySoundResolvedPath("qrx_test_installed.wav", found, sizeof found)),
               dataFolder + "/qrx_test_installed.wav");

@@ -4,6 +4,7 @@
 
 #include "gdi.h"
 #include "resources.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,8 @@ TEST(ResourceBitmaps, LoaderAgreesWithAStandardBmpReader)
     if (std::system("convert -version > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "ImageMagick's convert is not installed";
     namespace fs = std::filesystem;
-    const fs::path raw = fs::temp_directory_path() / "qrx_resource_bitmap.rgb";
+    const TempFolder tmp("qrx-bitmaps");
+    const fs::path raw = tmp.Path() / "bitmap.rgb";
     for (const auto& entry : fs::directory_iterator(fs::path(QRX_RESOURCES_DIR) / "bitmaps")) {
         const std::string name = entry.path().stem().string();
         SCOPED_TRACE(name);
@@ -251,5 +253,4 @@ TEST(ResourceBitmaps, LoaderAgreesWithAStandardBmpReader)
             wrong += p.px[i] != RGB(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
         EXPECT_EQ(wrong, 0);
     }
-    fs::remove(raw);
 }

@@ -1,9 +1,9 @@
 // The files in resources/ are the generator's output, byte for byte, and the sounds are in the
 // format and shape the game's sound service and ears expect.
 
-#include <gtest/gtest.h>
+#include "test_files.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -31,20 +31,6 @@ std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes)
         v = (v << 8) | b.at(at + static_cast<std::size_t>(i));
     return v;
 }
-
-class TempFolder {
-public:
-    TempFolder() : m_path(fs::temp_directory_path() / ("qrx_artgen_" + std::to_string(::getpid())))
-    {
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 } // namespace
 
