@@ -4,7 +4,6 @@
 #include "gdi_fonts.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace gdi {
 namespace {

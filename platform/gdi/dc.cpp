@@ -4,6 +4,7 @@
 #include "gdi_raster.h"
 
 #include <new>
+#include <utility>
 #include <vector>
 
 using gdi::ObjectKind;
@@ -183,25 +184,33 @@ CGdiObject* CDC::SelectObject(CGdiObject* pObject)
     return gdi::WrapperOf(previous);
 }
 
+namespace {
+
+// Selects p when it holds a live object of its class's kind; the object it replaces is then of
+// that kind too.
+template <typename T>
+T* SelectOfKind(CDC& dc, T* p, ObjectKind kind)
+{
+    if (p == nullptr || gdi::LiveOfKind(p->m_hObject, kind) == nullptr)
+        return nullptr;
+    return static_cast<T*>(dc.SelectObject(static_cast<CGdiObject*>(p)));
+}
+
+} // namespace
+
 CBitmap* CDC::SelectObject(CBitmap* pBitmap)
 {
-    if (pBitmap == nullptr || !gdi::IsLiveObject(pBitmap->m_hObject) || pBitmap->m_hObject->kind != ObjectKind::Bitmap)
-        return nullptr;
-    return static_cast<CBitmap*>(SelectObject(static_cast<CGdiObject*>(pBitmap)));
+    return SelectOfKind(*this, pBitmap, ObjectKind::Bitmap);
 }
 
 CBrush* CDC::SelectObject(CBrush* pBrush)
 {
-    if (pBrush == nullptr || !gdi::IsLiveObject(pBrush->m_hObject) || pBrush->m_hObject->kind != ObjectKind::Brush)
-        return nullptr;
-    return static_cast<CBrush*>(SelectObject(static_cast<CGdiObject*>(pBrush)));
+    return SelectOfKind(*this, pBrush, ObjectKind::Brush);
 }
 
 CFont* CDC::SelectObject(CFont* pFont)
 {
-    if (pFont == nullptr || !gdi::IsLiveObject(pFont->m_hObject) || pFont->m_hObject->kind != ObjectKind::Font)
-        return nullptr;
-    return static_cast<CFont*>(SelectObject(static_cast<CGdiObject*>(pFont)));
+    return SelectOfKind(*this, pFont, ObjectKind::Font);
 }
 
 CGdiObject* CDC::SelectStockObject(int nIndex)
@@ -264,10 +273,8 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     DcObject* dc = Dc(m_hDC);
     if (dc == nullptr)
         return FALSE;
-    if (!gdi::RopUsesSource(dwRop)) {
-        Report(dc, gdi::Blt(dc->View(), x, y, nWidth, nHeight, nullptr, 0, 0, dwRop, PatternOf(dc)));
-        return TRUE;
-    }
+    if (!gdi::RopUsesSource(dwRop))
+        return PatBlt(x, y, nWidth, nHeight, dwRop);
     DcObject* sdc = pSrcDC != nullptr ? Dc(pSrcDC->m_hDC) : nullptr;
     if (sdc == nullptr)
         return FALSE;
@@ -338,10 +345,8 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
 void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush)
 {
     DcObject* dc = Dc(m_hDC);
-    if (dc == nullptr || lpRect == nullptr || pBrush == nullptr || !gdi::IsLiveObject(pBrush->m_hObject))
-        return;
-    const GdiObjectData* brush = pBrush->m_hObject;
-    if (brush->kind != ObjectKind::Brush || brush->hollow)
+    const GdiObjectData* brush = pBrush != nullptr ? gdi::LiveOfKind(pBrush->m_hObject, ObjectKind::Brush) : nullptr;
+    if (dc == nullptr || lpRect == nullptr || brush == nullptr || brush->hollow)
         return;
     FillSolidRect(lpRect, brush->color);
 }
@@ -371,11 +376,7 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor)
 COLORREF CDC::SetTextColor(COLORREF crColor)
 {
     DcObject* dc = Dc(m_hDC);
-    if (dc == nullptr)
-        return CLR_INVALID;
-    const COLORREF old = dc->textColor;
-    dc->textColor = crColor & 0x00FFFFFF;
-    return old;
+    return dc != nullptr ? std::exchange(dc->textColor, crColor & 0x00FFFFFF) : CLR_INVALID;
 }
 
 COLORREF CDC::GetTextColor() const
@@ -387,11 +388,7 @@ COLORREF CDC::GetTextColor() const
 COLORREF CDC::SetBkColor(COLORREF crColor)
 {
     DcObject* dc = Dc(m_hDC);
-    if (dc == nullptr)
-        return CLR_INVALID;
-    const COLORREF old = dc->bkColor;
-    dc->bkColor = crColor & 0x00FFFFFF;
-    return old;
+    return dc != nullptr ? std::exchange(dc->bkColor, crColor & 0x00FFFFFF) : CLR_INVALID;
 }
 
 COLORREF CDC::GetBkColor() const
@@ -405,9 +402,7 @@ int CDC::SetBkMode(int nBkMode)
     DcObject* dc = Dc(m_hDC);
     if (dc == nullptr || (nBkMode != TRANSPARENT && nBkMode != OPAQUE))
         return 0;
-    const int old = dc->bkMode;
-    dc->bkMode = nBkMode;
-    return old;
+    return std::exchange(dc->bkMode, nBkMode);
 }
 
 int CDC::GetBkMode() const

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <strings.h>
 
@@ -277,8 +276,6 @@ private:
         }
         return sum / total;
     }
-
-public:
 
 protected:
     GlyphImage Rasterise(char32_t cp) override

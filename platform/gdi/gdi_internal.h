@@ -115,6 +115,11 @@ inline bool IsLiveObject(HGDIOBJ h)
 {
     return h != nullptr && h->alive;
 }
+// The object behind h when it is alive and of that kind, else null.
+inline GdiObjectData* LiveOfKind(HGDIOBJ h, ObjectKind kind)
+{
+    return IsLiveObject(h) && h->kind == kind ? h : nullptr;
+}
 inline bool IsLiveDc(HDC h)
 {
     return h != nullptr && h->alive;

@@ -12,7 +12,6 @@ namespace gdi {
 // The operation's truth table: bit (P·4 + S·2 + D) is the result for pattern P, source S, destination D.
 constexpr unsigned RopCode(DWORD rop) { return (rop >> 16) & 0xFF; }
 constexpr bool RopUsesSource(DWORD rop) { return ((RopCode(rop) >> 2) & 0x33) != (RopCode(rop) & 0x33); }
-constexpr bool RopUsesPattern(DWORD rop) { return ((RopCode(rop) >> 4) & 0x0F) != (RopCode(rop) & 0x0F); }
 
 // The operation applied bitwise to whole pixels (the unused top byte is cleared).
 std::uint32_t EvaluateRop(unsigned code, std::uint32_t p, std::uint32_t s, std::uint32_t d);

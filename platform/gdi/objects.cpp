@@ -290,7 +290,15 @@ namespace {
 
 GdiObjectData* BitmapOf(HGDIOBJ h)
 {
-    return (gdi::IsLiveObject(h) && h->kind == ObjectKind::Bitmap) ? h : nullptr;
+    return gdi::LiveOfKind(h, ObjectKind::Bitmap);
+}
+
+// The wrapper FromHandle gives for a live object of that kind; null for any other handle.
+template <typename T>
+T* WrapperOfKind(HGDIOBJ h, ObjectKind kind)
+{
+    GdiObjectData* p = gdi::LiveOfKind(h, kind);
+    return p != nullptr ? static_cast<T*>(gdi::WrapperOf(p)) : nullptr;
 }
 
 } // namespace
@@ -379,8 +387,7 @@ SIZE CBitmap::GetBitmapDimension() const
 
 CBitmap* CBitmap::FromHandle(HBITMAP hBitmap)
 {
-    GdiObjectData* p = BitmapOf(hBitmap);
-    return p != nullptr ? static_cast<CBitmap*>(gdi::WrapperOf(p)) : nullptr;
+    return WrapperOfKind<CBitmap>(hBitmap, ObjectKind::Bitmap);
 }
 
 // ---- CBrush ----
@@ -403,9 +410,7 @@ BOOL CBrush::CreateSolidBrush(COLORREF crColor)
 
 CBrush* CBrush::FromHandle(HBRUSH hBrush)
 {
-    if (!gdi::IsLiveObject(hBrush) || hBrush->kind != ObjectKind::Brush)
-        return nullptr;
-    return static_cast<CBrush*>(gdi::WrapperOf(hBrush));
+    return WrapperOfKind<CBrush>(hBrush, ObjectKind::Brush);
 }
 
 // ---- CFont ----
@@ -449,7 +454,7 @@ BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
 
 int CFont::GetLogFont(LOGFONT* pLogFont) const
 {
-    if (!gdi::IsLiveObject(m_hObject) || m_hObject->kind != ObjectKind::Font || pLogFont == nullptr)
+    if (gdi::LiveOfKind(m_hObject, ObjectKind::Font) == nullptr || pLogFont == nullptr)
         return 0;
     *pLogFont = m_hObject->logFont;
     return int(sizeof(LOGFONT));
@@ -457,7 +462,5 @@ int CFont::GetLogFont(LOGFONT* pLogFont) const
 
 CFont* CFont::FromHandle(HFONT hFont)
 {
-    if (!gdi::IsLiveObject(hFont) || hFont->kind != ObjectKind::Font)
-        return nullptr;
-    return static_cast<CFont*>(gdi::WrapperOf(hFont));
+    return WrapperOfKind<CFont>(hFont, ObjectKind::Font);
 }

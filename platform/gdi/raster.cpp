@@ -417,8 +417,8 @@ Changed Stretch(const PixelView& dst, int x, int y, int w, int h, const PixelVie
     if (RopCode(rop) == 0xAA)
         return result;
 
-    const AxisMap cols = MapAxis(x, w, xs, ws, dst.width, useSource ? src->width : 0, useSource);
-    const AxisMap rows = MapAxis(y, h, ys, hs, dst.height, useSource ? src->height : 0, useSource);
+    AxisMap cols = MapAxis(x, w, xs, ws, dst.width, useSource ? src->width : 0, useSource);
+    AxisMap rows = MapAxis(y, h, ys, hs, dst.height, useSource ? src->height : 0, useSource);
     if (cols.source.empty() || rows.source.empty())
         return result;
     const int n = int(cols.source.size());
@@ -432,8 +432,8 @@ Changed Stretch(const PixelView& dst, int x, int y, int w, int h, const PixelVie
         });
     } else {
         PixelView from = *src;
-        std::vector<int> colSource = cols.source;
-        std::vector<int> rowSource = rows.source;
+        std::vector<int>& colSource = cols.source; // made relative to a copied block below
+        std::vector<int>& rowSource = rows.source;
         const auto [sxMin, sxMax] = std::minmax_element(colSource.begin(), colSource.end());
         const auto [syMin, syMax] = std::minmax_element(rowSource.begin(), rowSource.end());
         const int bx = *sxMin, by = *syMin, bw = *sxMax - *sxMin + 1, bh = *syMax - *syMin + 1;
