@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 
 CStringEx::CStringEx(int n)
@@ -84,12 +83,8 @@ float CStringEx::ToFloat() const
 CStringEx& CStringEx::Pad(int nWidth, char chFill, bool bAtEnd)
 {
     const int nAdd = nWidth - GetLength();
-    for (int i = 0; i < nAdd; ++i) {
-        if (bAtEnd)
-            *this += chFill;
-        else
-            *this = CString(chFill) + *this;
-    }
+    if (nAdd > 0)
+        *this = bAtEnd ? *this + CString(chFill, nAdd) : CString(chFill, nAdd) + *this;
     return *this;
 }
 

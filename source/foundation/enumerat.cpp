@@ -15,6 +15,14 @@ Enumeration::Enumeration(const Enumeration& other)
     *this = other;
 }
 
+// The containers' Elements() return the snapshot they filled: it moves out instead of being copied.
+Enumeration::Enumeration(Enumeration&& other) noexcept
+    : m_nIndex(other.m_nIndex), m_nCount(other.m_nCount), m_ppItems(other.m_ppItems)
+{
+    other.m_nIndex = other.m_nCount = 0;
+    other.m_ppItems = nullptr;
+}
+
 Enumeration& Enumeration::operator=(const Enumeration& other)
 {
     if (this == &other)

@@ -14,6 +14,7 @@ public:
 class Enumeration {
 public:
     Enumeration(const Enumeration& other);      // own array of the same pointers, same position
+    Enumeration(Enumeration&& other) noexcept;  // takes the other's array; the other is left empty
     Enumeration& operator=(const Enumeration& other);
     ~Enumeration();                             // frees the array, never the elements
 

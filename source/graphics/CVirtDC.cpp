@@ -191,17 +191,15 @@ CBitmapEx CVirtualDC::GetBitmap(CDC* pDC, const CIntRect& rc)
 {
     const int w = rc.right - rc.left;
     const int h = rc.bottom - rc.top;
-    if (w <= 0 || h <= 0)
-        return CBitmapEx();
     CBitmapEx bmp;
-    if (!bmp.CreateBitmap(w, h, UINT(Caps(pDC, PLANES)), UINT(Caps(pDC, BITSPIXEL)), nullptr))
-        return CBitmapEx();
+    if (w <= 0 || h <= 0 || !bmp.CreateBitmap(w, h, UINT(Caps(pDC, PLANES)), UINT(Caps(pDC, BITSPIXEL)), nullptr))
+        return bmp; // empty: a failed CreateBitmap leaves it so
     {
         CVirtualDC dc(pDC, bmp);
         const CIntSize size(w, h);
         Blt(&dc, CIntPoint(0, 0), size, rc.TopLeft(), size, pDC, SRCCOPY);
     }
-    return CBitmapEx(bmp);
+    return bmp;
 }
 
 void CVirtualDC::CopyRectToBitmap(CDC* pDC, const CIntRect& rc, CBitmapEx& bitmap)
