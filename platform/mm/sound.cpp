@@ -40,7 +40,7 @@ std::string Resolve(const char* name)
         return std::string();
     if (name[0] == '/')
         return Readable(name) ? std::string(name) : std::string();
-    const std::string folder = ExecutableFolder();
+    static const std::string folder = ExecutableFolder();
     std::string beside = folder + "/" + name;
     if (Readable(beside))
         return beside;

@@ -58,7 +58,7 @@ std::uint64_t HeadlessBackend::now()
 
 bool HeadlessBackend::runNextTimerUpTo(std::uint64_t limit)
 {
-    std::function<void()> onTick;
+    std::shared_ptr<const std::function<void()>> onTick;
     int id = 0;
     {
         std::lock_guard lock(m_mutex);
@@ -76,7 +76,7 @@ bool HeadlessBackend::runNextTimerUpTo(std::uint64_t limit)
         m_runningTimer = id;
         m_runningThread = std::this_thread::get_id();
     }
-    onTick();
+    (*onTick)();
     {
         std::lock_guard lock(m_mutex);
         m_runningTimer = 0;
@@ -125,9 +125,8 @@ int HeadlessBackend::startPeriodicTimer(unsigned periodMs, std::function<void()>
     int id = m_nextTimerId++;
     Timer timer;
     timer.period = periodMs;
-    timer.start = m_now;
     timer.next = m_now + periodMs;
-    timer.onTick = std::move(onTick);
+    timer.onTick = std::make_shared<const std::function<void()>>(std::move(onTick));
     m_timers.emplace(id, std::move(timer));
     return id;
 }

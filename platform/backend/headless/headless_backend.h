@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -142,9 +143,8 @@ private:
     friend class HeadlessWindow;
     struct Timer {
         unsigned period = 0;
-        std::uint64_t start = 0;
         std::uint64_t next = 0;
-        std::function<void()> onTick;
+        std::shared_ptr<const std::function<void()>> onTick;
     };
     void windowShown(HeadlessWindow* window);
     void windowGone(HeadlessWindow* window);

@@ -14,9 +14,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <thread>
 
 namespace qrx {
+
+namespace {
+
+// The backend's joystick mutex, then SDL's joystick lock; released in reverse order.
+class JoystickLock {
+public:
+    explicit JoystickLock(std::mutex& mutex)
+        : m_lock(mutex)
+    {
+        SDL_LockJoysticks();
+    }
+    ~JoystickLock() { SDL_UnlockJoysticks(); }
+    JoystickLock(const JoystickLock&) = delete;
+    JoystickLock& operator=(const JoystickLock&) = delete;
+
+private:
+    std::lock_guard<std::mutex> m_lock;
+};
+
+} // namespace
 
 // ---- Windows ----
 
@@ -46,8 +67,8 @@ public:
         SDL_Surface* surface = SDL_GetWindowSurface(m_window);
         if (!surface)
             return;
-        std::vector<SDL_Rect> sent;
-        sent.reserve(std::size_t(count));
+        std::vector<SDL_Rect>& sent = m_sent;
+        sent.clear();
         if (SDL_MUSTLOCK(surface))
             SDL_LockSurface(surface);
         for (int i = 0; i < count; ++i) {
@@ -161,6 +182,7 @@ private:
     int m_width;
     int m_height;
     std::vector<std::uint32_t> m_pixels;
+    std::vector<SDL_Rect> m_sent;  // present's rectangles for SDL, kept to reuse its storage
 };
 
 // ---- Timers ----
@@ -375,12 +397,10 @@ SdlBackend::~SdlBackend()
         m_retiredTimerFds.clear();
     }
     {
-        std::lock_guard lock(m_joystickMutex);
-        SDL_LockJoysticks();
+        JoystickLock lock(m_joystickMutex);
         for (auto& [index, joystick] : m_joysticks)
             SDL_JoystickClose(static_cast<SDL_Joystick*>(joystick));
         m_joysticks.clear();
-        SDL_UnlockJoysticks();
     }
     if (m_audio->device)
         SDL_CloseAudioDevice(m_audio->device);
@@ -717,21 +737,22 @@ void SdlBackend::runMainTimers()
     if (m_inMainTimers)
         return;
     m_inMainTimers = true;
-    std::vector<int> ids;
+    int ids[kMaxMainTimers];
+    std::size_t due = 0;
     {
         // Only a timer whose period has ended by the clock costs a read.
         const std::uint64_t now = SDL_GetTicks64();
         std::lock_guard lock(m_timerMutex);
         for (const MainTimer& timer : m_mainTimers)
             if (now >= timer.due)
-                ids.push_back(timer.id);
+                ids[due++] = timer.id;
     }
-    if (ids.empty()) {
+    if (due == 0) {
         m_inMainTimers = false;
         return;
     }
-    for (int id : ids) {
-        std::function<void()> onTick;
+    for (int id : std::span(ids, due)) {
+        std::shared_ptr<const std::function<void()>> onTick;
         std::uint64_t expirations = 0;
         {
             std::lock_guard lock(m_timerMutex);
@@ -753,7 +774,7 @@ void SdlBackend::runMainTimers()
                     break;
                 m_runningMainTimer = id;
             }
-            onTick();
+            (*onTick)();
             std::lock_guard lock(m_timerMutex);
             m_runningMainTimer = 0;
             m_mainTimerIdle.notify_all();
@@ -781,7 +802,9 @@ int SdlBackend::startPeriodicTimer(unsigned periodMs, std::function<void()> onTi
                 const std::uint64_t start = SDL_GetTicks64();
                 if (timerfd_settime(fd, 0, &period, nullptr) == 0) {
                     int id = m_nextTimerId++;
-                    m_mainTimers.push_back(MainTimer { id, fd, periodMs, start + periodMs, std::move(onTick) });
+                    m_mainTimers.push_back(
+                        MainTimer { id, fd, periodMs, start + periodMs,
+                                    std::make_shared<const std::function<void()>>(std::move(onTick)) });
                     return id;
                 }
                 close(fd);
@@ -923,18 +946,14 @@ void* SdlBackend::openJoystick(int index)
 
 int SdlBackend::joystickCount()
 {
-    std::lock_guard lock(m_joystickMutex);
-    SDL_LockJoysticks();
+    JoystickLock lock(m_joystickMutex);
     SDL_JoystickUpdate();
-    int count = SDL_NumJoysticks();
-    SDL_UnlockJoysticks();
-    return std::max(count, 0);
+    return std::max(SDL_NumJoysticks(), 0);
 }
 
 bool SdlBackend::joystickInfo(int index, JoystickInfo& out)
 {
-    std::lock_guard lock(m_joystickMutex);
-    SDL_LockJoysticks();
+    JoystickLock lock(m_joystickMutex);
     auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
     if (joystick) {
         const char* name = SDL_JoystickName(joystick);
@@ -942,14 +961,12 @@ bool SdlBackend::joystickInfo(int index, JoystickInfo& out)
         out.axes = SDL_JoystickNumAxes(joystick);
         out.buttons = SDL_JoystickNumButtons(joystick);
     }
-    SDL_UnlockJoysticks();
     return joystick != nullptr;
 }
 
 bool SdlBackend::joystickState(int index, JoystickState& out)
 {
-    std::lock_guard lock(m_joystickMutex);
-    SDL_LockJoysticks();
+    JoystickLock lock(m_joystickMutex);
     // With joystick events off, the readings move only when asked to.
     SDL_JoystickUpdate();
     auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
@@ -963,52 +980,39 @@ bool SdlBackend::joystickState(int index, JoystickState& out)
                 out.buttons |= 1u << b;
         }
     }
-    SDL_UnlockJoysticks();
     return joystick != nullptr;
 }
 
 int SdlBackend::attachVirtualJoystick()
 {
-    std::lock_guard lock(m_joystickMutex);
-    SDL_LockJoysticks();
-    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
-    if (index >= 0 && !openJoystick(index))
-        index = -1;
-    SDL_UnlockJoysticks();
-    return index;
+    JoystickLock lock(m_joystickMutex);
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+    return index >= 0 && openJoystick(index) ? index : -1;
 }
 
 bool SdlBackend::setVirtualJoystickAxis(int index, int axis, int value)
 {
-    std::lock_guard lock(m_joystickMutex);
-    SDL_LockJoysticks();
+    JoystickLock lock(m_joystickMutex);
     auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
-    bool ok = joystick && SDL_JoystickSetVirtualAxis(joystick, axis, Sint16(std::clamp(value, -32768, 32767))) == 0;
-    SDL_UnlockJoysticks();
-    return ok;
+    return joystick && SDL_JoystickSetVirtualAxis(joystick, axis, Sint16(std::clamp(value, -32768, 32767))) == 0;
 }
 
 bool SdlBackend::setVirtualJoystickButton(int index, int button, bool down)
 {
-    std::lock_guard lock(m_joystickMutex);
-    SDL_LockJoysticks();
+    JoystickLock lock(m_joystickMutex);
     auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
-    bool ok = joystick && SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0) == 0;
-    SDL_UnlockJoysticks();
-    return ok;
+    return joystick && SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0) == 0;
 }
 
 void SdlBackend::detachVirtualJoystick(int index)
 {
-    std::lock_guard lock(m_joystickMutex);
-    SDL_LockJoysticks();
+    JoystickLock lock(m_joystickMutex);
     auto it = m_joysticks.find(index);
     if (it != m_joysticks.end()) {
         SDL_JoystickClose(static_cast<SDL_Joystick*>(it->second));
         m_joysticks.erase(it);
     }
     SDL_JoystickDetachVirtual(index);
-    SDL_UnlockJoysticks();
 }
 
 COLORREF SdlBackend::surfacePixel(BackendWindow* window, int x, int y)

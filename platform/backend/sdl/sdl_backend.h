@@ -92,7 +92,7 @@ private:
         int fd = -1;
         unsigned period = 0;
         std::uint64_t due = 0;  // SDL ticks of the next period's end, never later than the kernel's
-        std::function<void()> onTick;
+        std::shared_ptr<const std::function<void()>> onTick;
     };
     std::vector<MainTimer> m_mainTimers;  // guarded by m_timerMutex; callbacks run outside it
     std::thread::id m_mainThread;
