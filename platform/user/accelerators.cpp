@@ -175,14 +175,14 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg)
 {
     if (!hWnd || !hAccTable || !lpMsg)
         return 0;
+    const bool keyDown = lpMsg->message == WM_KEYDOWN || lpMsg->message == WM_SYSKEYDOWN;
+    const bool character = lpMsg->message == WM_CHAR;
+    if (!keyDown && !character)
+        return 0;
     WORD command = 0;
     {
         std::lock_guard lock(s_mutex);
         if (!Tables().count(hAccTable))
-            return 0;
-        const bool keyDown = lpMsg->message == WM_KEYDOWN || lpMsg->message == WM_SYSKEYDOWN;
-        const bool character = lpMsg->message == WM_CHAR;
-        if (!keyDown && !character)
             return 0;
         const bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
         const bool shift = GetKeyState(VK_SHIFT) & 0x8000;

@@ -316,7 +316,7 @@ UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
     if (!ref.menu)
         return kNone;
     MenuEntry& e = ref.menu->entries[ref.index];
-    UINT before = (e.grayed ? MF_GRAYED : 0) | (e.disabled ? MF_DISABLED : 0);
+    UINT before = e.StateFlags() & (MF_GRAYED | MF_DISABLED);
     e.grayed = (nEnable & MF_GRAYED) != 0;
     e.disabled = (nEnable & MF_DISABLED) != 0;
     menus::Touch();
@@ -348,8 +348,7 @@ UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const
     if (!ref.menu)
         return kNone;
     const MenuEntry& e = ref.menu->entries[ref.index];
-    UINT state = (e.checked ? MF_CHECKED : 0) | (e.grayed ? MF_GRAYED : 0) | (e.disabled ? MF_DISABLED : 0)
-        | (e.separator ? MF_SEPARATOR : 0);
+    UINT state = e.StateFlags();
     if (e.popup) {
         MenuObject* sub = menus::Lookup(e.submenu);
         std::size_t count = sub ? std::min<std::size_t>(sub->entries.size(), 0xFF) : 0;

@@ -21,6 +21,12 @@ struct MenuEntry {
     HMENU submenu = nullptr; // what a submenu entry opens; null once that menu was destroyed
 
     bool IsSelectable() const { return !separator && !grayed && !disabled; }
+    // MF_CHECKED, MF_GRAYED, MF_DISABLED and MF_SEPARATOR as they apply to this entry.
+    UINT StateFlags() const
+    {
+        return (checked ? MF_CHECKED : 0) | (grayed ? MF_GRAYED : 0) | (disabled ? MF_DISABLED : 0)
+            | (separator ? MF_SEPARATOR : 0);
+    }
 };
 
 struct MenuObject {

@@ -1,6 +1,7 @@
 #include "menubar.h"
 
 #include "menu_model.h"
+#include "user.h"
 
 #include <algorithm>
 
@@ -49,21 +50,6 @@ constexpr const char* kArrowGlyph[] = {
     "#...",
 };
 constexpr int kGlyphHeight = 7;
-
-bool Inside(const RECT& r, int x, int y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-RECT Intersect(const RECT& a, const RECT& b)
-{
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.left >= r.right || r.top >= r.bottom)
-        return RECT{0, 0, 0, 0};
-    return r;
-}
-
-bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 // An entry's text before its first tab, and the accelerator hint after it.
 void SplitText(const std::string& text, std::string& label, std::string& hint)
@@ -240,8 +226,7 @@ void MenuBar::SelectMessage(HMENU hMenu, int index, bool mouse)
     const MenuEntry* e = Entry(hMenu, index);
     if (!e || e->separator)
         return;
-    UINT flags = MF_HILITE | (mouse ? kMfMouseSelect : 0) | (e->checked ? MF_CHECKED : 0)
-        | (e->grayed ? MF_GRAYED : 0) | (e->disabled ? MF_DISABLED : 0);
+    UINT flags = MF_HILITE | (mouse ? kMfMouseSelect : 0) | e->StateFlags();
     UINT item = e->id;
     if (e->popup) {
         flags |= MF_POPUP;
@@ -377,15 +362,15 @@ MenuBar::Hit MenuBar::HitTest(int x, int y) const
     Hit hit;
     for (std::size_t d = m_levels.size(); d-- > 0;) {
         const Level& level = m_levels[d];
-        if (!Inside(level.rect, x, y))
+        if (!PtInRect(&level.rect, POINT{x, y}))
             continue;
         hit.depth = static_cast<int>(d);
         for (std::size_t i = 0; i < level.rows.size(); ++i)
-            if (Inside(RowRect(level, static_cast<int>(i)), x, y))
+            if (RECT row = RowRect(level, static_cast<int>(i)); PtInRect(&row, POINT{x, y}))
                 hit.entry = static_cast<int>(i);
         return hit;
     }
-    if (Inside(RECT{0, 0, m_host.pictureWidth(), kMenuBarHeight}, x, y)) {
+    if (RECT bar{0, 0, m_host.pictureWidth(), kMenuBarHeight}; PtInRect(&bar, POINT{x, y})) {
         hit.bar = true;
         for (std::size_t i = 0; i < m_titles.size(); ++i)
             if (x >= m_titles[i].left && x < m_titles[i].right)
@@ -730,8 +715,8 @@ void MenuBar::paintOverlay(CDC& dc, const RECT& rcDirty)
 {
     Sync();
     for (Level& level : m_levels) {
-        RECT r = Intersect(level.rect, rcDirty);
-        if (Empty(r))
+        RECT r;
+        if (!IntersectRect(&r, &level.rect, &rcDirty))
             continue;
         if (level.dirty || !level.imageDC)
             DrawLevel(level);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cstdio>
 #include <map>
 #include <unistd.h>
@@ -131,6 +130,30 @@ WindowObject* FindByBackendWindow(ThreadQueue& queue, const qrx::BackendWindow* 
 
 using namespace user_internal;
 
+namespace {
+
+// Takes a window out of the registry and its thread's queue, with its waiting messages, and deletes it.
+void Forget(WindowObject* window)
+{
+    ThreadQueue& queue = *window->queue;
+    Unregister(window);
+    DropMessagesFor(queue, window->handle);
+    queue.windows.erase(std::remove(queue.windows.begin(), queue.windows.end(), window), queue.windows.end());
+    delete window;
+}
+
+// The machine's window shows one icon: the big one when there is one.
+void ShowIcon(WindowObject& window)
+{
+    HICON icon = window.bigIcon ? window.bigIcon : window.smallIcon;
+    const std::uint32_t* pixels = nullptr;
+    int size = GetIconPicture(icon, window.bigIcon ? 32 : 16, &pixels);
+    if (size)
+        window.backendWindow->setIcon(pixels, size, size);
+}
+
+} // namespace
+
 BOOL IsWindow(HWND hWnd)
 {
     return Lookup(hWnd) != nullptr;
@@ -249,14 +272,10 @@ CWnd::~CWnd()
         m_hWnd = nullptr;
         return;
     }
-    ThreadQueue& queue = *window->queue;
-    DropMessagesFor(queue, m_hWnd);
-    Unregister(window);
-    queue.windows.erase(std::remove(queue.windows.begin(), queue.windows.end(), window), queue.windows.end());
     if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this)
         app->m_pMainWnd = nullptr;
     m_hWnd = nullptr;
-    delete window;
+    Forget(window);
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd)
@@ -316,13 +335,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     window->client.assign(std::size_t(window->clientWidth) * std::size_t(window->clientHeight), 0);
 
     WindowObject* w = window.get();
-    PixelBuffer clientBuffer { w->client.data(), w->clientWidth, w->clientHeight, w->clientWidth };
-    auto clientDamage = [w](const RECT& r) {
-        w->addDamage(RECT { r.left, r.top + qrx::kMenuBarHeight, r.right, r.bottom + qrx::kMenuBarHeight });
-    };
     if (windowClass->style & CS_OWNDC) {
         w->ownDC = std::make_unique<CDC>();
-        w->ownDC->Attach(CreateBufferDC(clientBuffer, clientDamage));
+        w->ownDC->Attach(CreateBufferDC(w->clientBuffer(), [w](const RECT& r) { w->addClientDamage(r); }));
     }
     PixelBuffer picture { w->backendWindow->pixels(), w->backendWindow->width(), w->backendWindow->height(),
                           w->backendWindow->pitch() };
@@ -368,13 +383,9 @@ BOOL CWnd::DestroyWindow()
     window->timers.clear();
     window->menuView.reset();
     window->menu = nullptr;
-    ThreadQueue& queue = *window->queue;
     SendMessage(WM_NCDESTROY);
-    Unregister(window);
-    DropMessagesFor(queue, hWnd);
-    queue.windows.erase(std::remove(queue.windows.begin(), queue.windows.end(), window), queue.windows.end());
     m_hWnd = nullptr;
-    delete window;
+    Forget(window);
     // The main window's end is the program's end.
     if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd == this) {
         app->m_pMainWnd = nullptr;
@@ -534,7 +545,7 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags)
         window->outer.right = window->outer.left + pos.cx;
         window->outer.bottom = window->outer.top + pos.cy;
         window->client.assign(std::size_t(clientWidth) * std::size_t(clientHeight), 0);
-        PixelBuffer clientBuffer { window->client.data(), clientWidth, clientHeight, clientWidth };
+        PixelBuffer clientBuffer = window->clientBuffer();
         if (window->ownDC)
             SetBufferDCTarget(window->ownDC->m_hDC, clientBuffer);
         for (auto& dc : window->commonDCs)
@@ -542,13 +553,7 @@ BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags)
         PixelBuffer picture { window->backendWindow->pixels(), window->backendWindow->width(),
                               window->backendWindow->height(), window->backendWindow->pitch() };
         SetBufferDCTarget(window->pictureDC->m_hDC, picture);
-        if (window->bigIcon || window->smallIcon) {
-            const std::uint32_t* pixels = nullptr;
-            HICON icon = window->bigIcon ? window->bigIcon : window->smallIcon;
-            int size = GetIconPicture(icon, window->bigIcon ? 32 : 16, &pixels);
-            if (size)
-                window->backendWindow->setIcon(pixels, size, size);
-        }
+        ShowIcon(*window);
         if (window->menuView)
             window->menuView->menuChanged();
         window->invalidate(nullptr, true);
@@ -600,10 +605,7 @@ CDC* CWnd::GetDC()
         return nullptr;
     if (window->ownDC)
         return window->ownDC->m_hDC ? window->ownDC.get() : nullptr;
-    PixelBuffer clientBuffer { window->client.data(), window->clientWidth, window->clientHeight, window->clientWidth };
-    HDC hdc = CreateBufferDC(clientBuffer, [window](const RECT& r) {
-        window->addDamage(RECT { r.left, r.top + qrx::kMenuBarHeight, r.right, r.bottom + qrx::kMenuBarHeight });
-    });
+    HDC hdc = CreateBufferDC(window->clientBuffer(), [window](const RECT& r) { window->addClientDamage(r); });
     if (!hdc)
         return nullptr;
     auto dc = std::make_unique<CDC>();
@@ -697,13 +699,8 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
     HICON& slot = bBigIcon ? window->bigIcon : window->smallIcon;
     HICON previous = slot;
     slot = hIcon;
-    // The machine's window shows one icon: the big one when there is one.
-    if (hIcon && (bBigIcon || !window->bigIcon)) {
-        const std::uint32_t* pixels = nullptr;
-        int size = GetIconPicture(hIcon, bBigIcon ? 32 : 16, &pixels);
-        if (size)
-            window->backendWindow->setIcon(pixels, size, size);
-    }
+    if (hIcon && (bBigIcon || !window->bigIcon))
+        ShowIcon(*window);
     return previous;
 }
 

@@ -94,8 +94,16 @@ struct WindowObject {
 
     int pictureWidth() const { return clientWidth; }
     int pictureHeight() const { return clientHeight + qrx::kMenuBarHeight; }
+    // The client buffer as a DC draws on it.
+    PixelBuffer clientBuffer() { return PixelBuffer { client.data(), clientWidth, clientHeight, clientWidth }; }
     // A rectangle of the picture changed (clipped to the picture).
     void addDamage(const RECT& pictureRect);
+    // A rectangle of the client area changed (client coordinates).
+    void addClientDamage(const RECT& clientRect)
+    {
+        addDamage(RECT { clientRect.left, clientRect.top + qrx::kMenuBarHeight, clientRect.right,
+                         clientRect.bottom + qrx::kMenuBarHeight });
+    }
     void damageAll();
     // Client rectangle → the invalid part.
     void invalidate(const RECT* clientRect, bool erase);
