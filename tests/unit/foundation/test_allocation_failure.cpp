@@ -9,54 +9,16 @@
 #include "msgbox.h"
 #include "refobj.h"
 
+#include "failing_new.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <new>
 #include <string>
-
-namespace {
-
-std::atomic<int> s_nFailCountdown { 0 };     // 0: never fail; n: the n-th nothrow allocation fails
-
-bool ShouldFail()
-{
-    int n = s_nFailCountdown.load();
-    if (n <= 0)
-        return false;
-    s_nFailCountdown = n - 1;
-    return n == 1;
-}
-
-} // namespace
-
-void* operator new(std::size_t nSize, const std::nothrow_t&) noexcept
-{
-    if (ShouldFail())
-        return nullptr;
-    try {
-        return ::operator new(nSize);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-void* operator new[](std::size_t nSize, const std::nothrow_t&) noexcept
-{
-    if (ShouldFail())
-        return nullptr;
-    try {
-        return ::operator new[](nSize);
-    } catch (...) {
-        return nullptr;
-    }
-}
 
 namespace {
 
@@ -97,9 +59,9 @@ TEST(AllocationFailureDeathTest, ReportsModuleFileAndRealLine)
         EXPECT_EXIT(
             {
                 SetMessageBoxHandler(PrintingBox);
-                s_nFailCountdown = c.nFailing;
+                FailNothrowNew(c.nFailing);
                 c.action();
-                s_nFailCountdown = 0;
+                FailNothrowNew(0);
                 std::fprintf(stderr, "no report");
                 std::exit(0);
             },

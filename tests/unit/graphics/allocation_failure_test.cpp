@@ -3,31 +3,12 @@
 
 #include "CVirtDC.h"
 
+#include "failing_new.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <new>
 #include <string>
-
-namespace {
-
-std::atomic<int> s_nFailIn { 0 };   // the n-th allocation without throwing fails; 0: none
-
-} // namespace
-
-// Replaces the non-throwing allocation of this test program.
-void* operator new(std::size_t nSize, const std::nothrow_t&) noexcept
-{
-    if (s_nFailIn > 0 && --s_nFailIn == 0)
-        return nullptr;
-    try {
-        return ::operator new(nSize);
-    } catch (...) {
-        return nullptr;
-    }
-}
 
 namespace {
 
@@ -39,7 +20,7 @@ TEST(VirtualDCDeathTest, FailedBitmapObjectNamesModuleAndLine)
             // A first surface leaves a context and a bitmap record for reuse, so the next
             // surface's first allocation is its CBitmapEx.
             { CVirtualDC dcWarm(nullptr, CIntSize(2, 2)); }
-            s_nFailIn = 1;
+            FailNothrowNew(1);
             CVirtualDC dc(nullptr, CIntSize(2, 2));
         },
         "Not enough memory to create object !, file CVirtDC.cpp, line "

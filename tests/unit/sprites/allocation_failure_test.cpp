@@ -4,33 +4,12 @@
 
 #include "csprarra.h"
 
-#include "test_files.h"
+#include "failing_new.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fstream>
-#include <new>
 #include <string>
-
-namespace {
-
-std::atomic<int> s_nFailIn { 0 };   // the n-th array allocation without throwing fails; 0: none
-
-} // namespace
-
-// Replaces the non-throwing array allocation of this test program; the element block of a
-// sprite container is one.
-void* operator new[](std::size_t nSize, const std::nothrow_t&) noexcept
-{
-    if (s_nFailIn > 0 && --s_nFailIn == 0)
-        return nullptr;
-    try {
-        return ::operator new[](nSize);
-    } catch (...) {
-        return nullptr;
-    }
-}
 
 namespace {
 
@@ -60,7 +39,7 @@ TEST(SpriteArrayDeathTest, FailedElementBlockNamesModuleAndLine)
 
     EXPECT_DEATH(
         {
-            s_nFailIn = 1;
+            FailNothrowNew(1);
             CSpriteArray row(15, 16);
         },
         strReport + std::to_string(nConstruction));
@@ -68,7 +47,7 @@ TEST(SpriteArrayDeathTest, FailedElementBlockNamesModuleAndLine)
         {
             CSpriteArray row(15, 16);
             CSpriteArray copy(0, 16);
-            s_nFailIn = 1;
+            FailNothrowNew(1);
             copy = row;
         },
         strReport + std::to_string(nAssignment));
