@@ -121,7 +121,6 @@ void CGame::DrawTextWithFont(CDC* pDC, CFont* pFont, int x, int y, const CString
 
 void CGame::DrawNumberBox(CDC* pDC, const CIntRect& rect, int n, COLORREF color)
 {
-    RECT rc = {rect.left, rect.top, rect.right, rect.bottom};
-    pDC->FillRect(&rc, CBrush::FromHandle(static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
+    pDC->FillRect(&rect, CBrush::FromHandle(static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
     DrawNumber(pDC, CIntPoint(rect.left + 2, rect.top + 2), n, color);
 }

@@ -72,9 +72,8 @@ CGameWnd::CGameWnd(const CIntRect& rcWindow, const CString& strTitle, HICON hIco
 
     // No class cursor and no background brush: the game paints every pixel itself.
     LPCTSTR pszClass = AfxRegisterWndClass(CS_OWNDC, nullptr, nullptr, m_hIcon);
-    RECT rc = {rcWindow.left, rcWindow.top, rcWindow.right, rcWindow.bottom};
     Create(pszClass, m_strTitle, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX,
-           rc, nullptr, nullptr);
+           rcWindow, nullptr, nullptr);
 
     LoadAccelTable("cgamewnd_accel");
 }

@@ -478,8 +478,7 @@ void CQRXWnd::DrawGame(CDC* pDC)
         CVirtualDC vdc(pDC, m_bmpBackdrop.GetSize());
         CVirtualDC::DrawBitmap(&vdc, CIntPoint(0, 0), m_bmpBackdrop, nullptr);
         CBrush brushBlack(RGB(0, 0, 0));
-        CRect rcPlayfield(g_rcPlayfield.left, g_rcPlayfield.top, g_rcPlayfield.right, g_rcPlayfield.bottom);
-        vdc.FillRect(&rcPlayfield, &brushBlack);
+        vdc.FillRect(&g_rcPlayfield, &brushBlack);
         CBitmapEx bmpScreen = vdc.GetBitmap();
         CVirtualDC::DrawBitmap(pDC, CIntPoint(0, 0), bmpScreen, nullptr);
 

@@ -66,12 +66,12 @@ void DrawRail(Canvas& c, int x0)
 {
     // Four pixels of chrome: a dark edge, a bright line, a mid tone and a shadow.
     static const Rgb shades[4] = { { 40, 44, 56 }, { 220, 228, 240 }, { 140, 150, 170 }, { 60, 66, 82 } };
-    for (int y = 0; y < kBackdropHeight; ++y)
-        for (int i = 0; i < 4; ++i) {
-            // A slow shimmer along the rail keeps it from looking flat.
-            const int shimmer = ValueNoise(0, static_cast<std::int64_t>(y) * kOne, 60, 23) / 8 - 16;
+    for (int y = 0; y < kBackdropHeight; ++y) {
+        // A slow shimmer along the rail keeps it from looking flat.
+        const int shimmer = ValueNoise(0, static_cast<std::int64_t>(y) * kOne, 60, 23) / 8 - 16;
+        for (int i = 0; i < 4; ++i)
             c.Set(x0 + i, y, Lighten(shades[i], i == 1 ? shimmer / 2 : shimmer));
-        }
+    }
 }
 
 // The panel's stone wall: bricks of the playfield's size in dark slate, each a little different.

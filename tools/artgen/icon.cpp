@@ -42,10 +42,7 @@ Canvas MakeIcon(int size)
             const std::int64_t sd = SdCircle(px, py, ballX, ballY, ballR);
             const int coverage = CoverageOf(sd);
             if (coverage > 0) {
-                const std::int64_t dx = px - ballX, dy = py - ballY;
-                const std::int64_t d2 = std::min(dx * dx + dy * dy, ballR * ballR);
-                const Normal n { static_cast<int>(dx * 256 / ballR), static_cast<int>(dy * 256 / ballR),
-                                 static_cast<int>(static_cast<std::int64_t>(ISqrt(static_cast<std::uint64_t>(ballR * ballR - d2))) * 256 / ballR) };
+                const Normal n = SphereNormal(px - ballX, py - ballY, ballR);
                 Rgb colour = Scale({ 180, 190, 210 }, 50 + DiffuseOf(n) * 220 / 256);
                 colour = Mix(colour, { 255, 255, 255 }, HighlightOf(n, 3));
                 // A dark rim keeps the ball apart from any background.

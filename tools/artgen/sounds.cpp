@@ -150,17 +150,17 @@ Sound MakeGameOverTone()
     std::uint32_t phase = 0;
     std::uint32_t vibrato = 0;
     const std::uint32_t vibratoStep = PhaseStep(5500);
+    // Loudness: full for the first 45 %, then a smooth fade to nothing.
+    const int fadeStart = n * 45 / 100;
     for (int i = 0; i < n; ++i) {
         // The pitch falls along a curve that is steep first and flattens out: f = 110 + 550 (1 - t)^2.
         const std::int64_t rest = static_cast<std::int64_t>(n - i) * 1000 / n;  // 1000 .. 0
-        std::int64_t milliHz = 110000 + 550 * rest * rest / 1000 * 1;
+        std::int64_t milliHz = 110000 + 550 * rest * rest / 1000;
         milliHz += (milliHz * (SinQ30(vibrato) >> 15) / 32768) * 15 / 1000;
         const std::int64_t s1 = SinQ30(phase) >> 15;
         const std::int64_t s3 = SinQ30(phase * 3) >> 15;
         const std::int64_t s5 = SinQ30(phase * 5) >> 15;
         std::int64_t v = s1 + s3 * 2 / 7 + s5 / 9;
-        // Loudness: full for the first 45 %, then a smooth fade to nothing.
-        const int fadeStart = n * 45 / 100;
         if (i > fadeStart)
             v = v * (SmoothRamp(n - 1 - i, n - fadeStart) >> 15) >> 15;
         mix[static_cast<std::size_t>(i)] = v;

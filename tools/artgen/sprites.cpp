@@ -10,14 +10,6 @@ namespace {
 
 constexpr int kLightX = -115, kLightY = -141, kLightZ = 179;  // Q8, about unit length
 
-// Normal of a round body at offset (dx, dy) from its axis with radius r (all Q8).
-Normal SphereNormal(std::int64_t dx, std::int64_t dy, std::int64_t r)
-{
-    const std::int64_t d2 = std::min(dx * dx + dy * dy, r * r);
-    const std::int64_t dz = static_cast<std::int64_t>(ISqrt(static_cast<std::uint64_t>(r * r - d2)));
-    return { static_cast<int>(dx * 256 / r), static_cast<int>(dy * 256 / r), static_cast<int>(dz * 256 / r) };
-}
-
 void Cover(Canvas& canvas, int x, int y, const Rgb& c, int coverage)
 {
     if (coverage > 0)
@@ -25,6 +17,13 @@ void Cover(Canvas& canvas, int x, int y, const Rgb& c, int coverage)
 }
 
 } // namespace
+
+Normal SphereNormal(std::int64_t dx, std::int64_t dy, std::int64_t r)
+{
+    const std::int64_t d2 = std::min(dx * dx + dy * dy, r * r);
+    const std::int64_t dz = static_cast<std::int64_t>(ISqrt(static_cast<std::uint64_t>(r * r - d2)));
+    return { static_cast<int>(dx * 256 / r), static_cast<int>(dy * 256 / r), static_cast<int>(dz * 256 / r) };
+}
 
 int DiffuseOf(const Normal& n)
 {

@@ -22,6 +22,8 @@ Canvas MakeBrickOfSize(int w, int h, const Rgb& colour);
 struct Normal {
     int x, y, z;  // Q8, length 256
 };
+// Normal of a round body at offset (dx, dy) from its axis with radius r (all Q8).
+Normal SphereNormal(std::int64_t dx, std::int64_t dy, std::int64_t r);
 int DiffuseOf(const Normal& n);                 // 0..256
 int HighlightOf(const Normal& n, int sharpness); // 0..256; sharpness doubles per step (1 .. 6)
 

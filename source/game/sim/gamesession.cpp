@@ -100,8 +100,7 @@ void GameSession::Pump()
 
 void GameSession::Advance(unsigned int nMs)
 {
-    for (unsigned int i = 0; i < nMs; ++i)
-        ::RunMessagesFor(1);
+    ::RunMessagesFor(nMs);
 }
 
 void GameSession::MouseMove(int x, int y)

@@ -42,8 +42,8 @@ public:
     void Command(UINT nID);
     // Handles every message queued now; no time passes.
     void Pump();
-    // Lets nMs of virtual time pass, one millisecond at a time, handling the messages each
-    // millisecond brings (timers, ticks, joystick messages, input).
+    // Lets nMs of virtual time pass, stopping at every timer on the way and handling the
+    // messages each brings (timers, ticks, joystick messages, input).
     void Advance(unsigned int nMs);
     // The mouse moves to client point (x, y); the move is handled at once.
     void MouseMove(int x, int y);

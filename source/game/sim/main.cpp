@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <filesystem>
 #include <string>
@@ -168,27 +167,27 @@ int main(int argc, char** argv)
             psz = argv[++i];
             return true;
         };
-        const char* psz = nullptr;
+        const char* psz = ""; // what a bad option's message shows: empty when its value is missing
         if (strArg == "--help" || strArg == "-h") {
             std::fputs(s_pszUsage, stdout);
             return 0;
         } else if (strArg == "--seed") {
             if (!value(psz) || !ParseUnsigned(psz, nSeed))
-                return Fail("bad --seed", psz ? psz : "");
+                return Fail("bad --seed", psz);
         } else if (strArg == "--duration") {
             if (!value(psz) || !ParseUnsigned(psz, nDuration))
-                return Fail("bad --duration", psz ? psz : "");
+                return Fail("bad --duration", psz);
         } else if (strArg == "--command") {
             TimedCommand command {};
             if (!value(psz) || !ParseCommand(psz, command))
-                return Fail("bad --command", psz ? psz : "");
+                return Fail("bad --command", psz);
             aCommands.push_back(command);
         } else if (strArg == "--mouse") {
             if (!value(psz) || !ParseScript(psz, aMouse))
-                return Fail("bad --mouse", psz ? psz : "");
+                return Fail("bad --mouse", psz);
         } else if (strArg == "--joystick") {
             if (!value(psz) || !ParseScript(psz, aJoystick))
-                return Fail("bad --joystick", psz ? psz : "");
+                return Fail("bad --joystick", psz);
         } else if (strArg == "--title") {
             bTitle = true;
         } else if (strArg == "--track") {
