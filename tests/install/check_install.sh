@@ -17,7 +17,7 @@ expect() {
 }
 expect bin/quarrix
 for s in base brick special dead; do expect "share/quarrix/$s.wav"; done
-expect share/applications/quarrix.desktop
+expect share/applications/net.quarrix.Quarrix.desktop
 expect share/metainfo/net.quarrix.Quarrix.metainfo.xml
 for size in 16 32 256; do expect "share/icons/hicolor/${size}x${size}/apps/quarrix.png"; done
 if [ -e "$prefix/bin/quarrix-sim" ]; then
@@ -26,7 +26,7 @@ if [ -e "$prefix/bin/quarrix-sim" ]; then
 fi
 
 if command -v desktop-file-validate > /dev/null; then
-    desktop-file-validate "$prefix/share/applications/quarrix.desktop" || fail=1
+    desktop-file-validate "$prefix/share/applications/net.quarrix.Quarrix.desktop" || fail=1
 fi
 if command -v appstreamcli > /dev/null; then
     appstreamcli validate --no-net "$prefix/share/metainfo/net.quarrix.Quarrix.metainfo.xml" || fail=1
