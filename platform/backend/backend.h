@@ -73,6 +73,8 @@ public:
     // pixels: w × h, 0x00BBGGRR, pure black transparent. Several sizes may be given in turn; the
     // last one set is used.
     virtual void setIcon(const std::uint32_t* pixels, int w, int h) = 0;
+    // The side in pixels of the window icon that suits the display the window is shown on.
+    virtual int iconSize() const = 0;
     virtual void show(bool visible) = 0;
     // Top-left corner of the picture on the screen.
     virtual void setPosition(int x, int y) = 0;

@@ -199,11 +199,12 @@ BOOL DestroyAcceleratorTable(HACCEL hAccel);
 // table holds, sends WM_COMMAND (MAKEWPARAM(command, 1), 0) to hWnd and returns TRUE.
 int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg);
 
-// Icons are "ICON" resources: 24-bit BMP pictures, pure black transparent, named "<name>-16" and
-// "<name>-32" (or just "<name>"). Null when none of them exists or can be read.
+// Icons are "ICON" resources: 24-bit BMP pictures, pure black transparent, named "<name>-16",
+// "<name>-32" and "<name>-64" (or just "<name>"). Null when none of them exists or can be read.
 HICON LoadIcon(HINSTANCE hInstance, LPCTSTR lpIconName);
 BOOL DestroyIcon(HICON hIcon);
-// Size (16 or 32, 0 for none) and pixels of one picture of the icon, for tests and the backend.
+// Size (0 for none) and pixels of the icon's picture of that size, else of the next bigger one,
+// else of the biggest; for tests and the backend.
 int GetIconPicture(HICON hIcon, int size, const std::uint32_t** pixels);
 
 // ---- Window classes ----
@@ -383,7 +384,8 @@ public:
     // The menu bar's entries changed: draw it again.
     void DrawMenuBar();
 
-    // bBigIcon: the 32-pixel picture, else the 16-pixel one; returns the previous icon of that size.
+    // bBigIcon: the big icon, which the machine's window shows, else the small one (shown while
+    // there is no big one); returns the previous icon of that kind.
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     HICON GetIcon(BOOL bBigIcon) const;
 

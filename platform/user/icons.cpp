@@ -2,20 +2,26 @@
 
 #include "resources.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+struct IconPicture {
+    int size = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
 struct IconObject {
-    std::vector<std::uint32_t> small;  // 16 × 16 when present
-    std::vector<std::uint32_t> big;    // 32 × 32 when present
-    int smallSize = 0;
-    int bigSize = 0;
+    std::vector<IconPicture> pictures;  // by size, smallest first
 };
 
 namespace {
+
+// The sizes an icon resource may come in, as "<name>-<size>".
+constexpr int kIconSizes[] = { 16, 32, 64 };
 
 std::mutex s_mutex;
 std::set<IconObject*>& Icons()
@@ -25,7 +31,7 @@ std::set<IconObject*>& Icons()
 }
 
 // Reads an "ICON" resource picture; false when it is missing, cannot be decoded or is not square.
-bool LoadPicture(const std::string& name, std::vector<std::uint32_t>& pixels, int& size)
+bool LoadPicture(const std::string& name, IconPicture& picture)
 {
     ResourceData data;
     if (!FindResourceData("ICON", name.c_str(), data))
@@ -37,10 +43,10 @@ bool LoadPicture(const std::string& name, std::vector<std::uint32_t>& pixels, in
     BITMAP info {};
     bool ok = bitmap && bitmap->GetBitmap(&info) && info.bmWidth == info.bmHeight && info.bmWidth > 0;
     if (ok) {
-        pixels.resize(std::size_t(info.bmWidth) * std::size_t(info.bmHeight));
-        DWORD bytes = DWORD(pixels.size() * sizeof(std::uint32_t));
-        ok = bitmap->GetBitmapBits(bytes, pixels.data()) == bytes;
-        size = info.bmWidth;
+        picture.pixels.resize(std::size_t(info.bmWidth) * std::size_t(info.bmHeight));
+        DWORD bytes = DWORD(picture.pixels.size() * sizeof(std::uint32_t));
+        ok = bitmap->GetBitmapBits(bytes, picture.pixels.data()) == bytes;
+        picture.size = info.bmWidth;
     }
     DeleteObject(decoded);
     return ok;
@@ -54,19 +60,20 @@ HICON LoadIcon(HINSTANCE, LPCTSTR lpIconName)
         return nullptr;
     auto icon = std::make_unique<IconObject>();
     std::string name = lpIconName;
-    LoadPicture(name + "-16", icon->small, icon->smallSize);
-    LoadPicture(name + "-32", icon->big, icon->bigSize);
-    if (!icon->smallSize && !icon->bigSize) {
-        // A single picture under the plain name serves as both sizes.
-        std::vector<std::uint32_t> pixels;
-        int size = 0;
-        if (!LoadPicture(name, pixels, size))
-            return nullptr;
-        icon->big = pixels;
-        icon->bigSize = size;
-        icon->small = std::move(pixels);
-        icon->smallSize = size;
+    for (int size : kIconSizes) {
+        IconPicture picture;
+        if (LoadPicture(name + "-" + std::to_string(size), picture))
+            icon->pictures.push_back(std::move(picture));
     }
+    if (icon->pictures.empty()) {
+        // A single picture under the plain name serves every size.
+        IconPicture picture;
+        if (!LoadPicture(name, picture))
+            return nullptr;
+        icon->pictures.push_back(std::move(picture));
+    }
+    std::sort(icon->pictures.begin(), icon->pictures.end(),
+              [](const IconPicture& a, const IconPicture& b) { return a.size < b.size; });
     std::lock_guard lock(s_mutex);
     IconObject* raw = icon.release();
     Icons().insert(raw);
@@ -87,9 +94,11 @@ int GetIconPicture(HICON hIcon, int size, const std::uint32_t** pixels)
     std::lock_guard lock(s_mutex);
     if (!Icons().count(hIcon))
         return 0;
-    // The size asked for, else the other one.
-    bool big = size >= 32 ? hIcon->bigSize != 0 : hIcon->smallSize == 0;
+    // The size asked for or the next bigger one, which the desktop shrinks cleanly; else the biggest.
+    auto it = std::find_if(hIcon->pictures.begin(), hIcon->pictures.end(),
+                           [size](const IconPicture& p) { return p.size >= size; });
+    const IconPicture& chosen = it != hIcon->pictures.end() ? *it : hIcon->pictures.back();
     if (pixels)
-        *pixels = big ? hIcon->big.data() : hIcon->small.data();
-    return big ? hIcon->bigSize : hIcon->smallSize;
+        *pixels = chosen.pixels.data();
+    return chosen.size;
 }

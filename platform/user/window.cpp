@@ -142,12 +142,13 @@ void Forget(WindowObject* window)
     delete window;
 }
 
-// The machine's window shows one icon: the big one when there is one.
+// The machine's window shows one icon, the big one when there is one, in the size that suits
+// the display.
 void ShowIcon(WindowObject& window)
 {
     HICON icon = window.bigIcon ? window.bigIcon : window.smallIcon;
     const std::uint32_t* pixels = nullptr;
-    int size = GetIconPicture(icon, window.bigIcon ? 32 : 16, &pixels);
+    int size = GetIconPicture(icon, window.backendWindow->iconSize(), &pixels);
     if (size)
         window.backendWindow->setIcon(pixels, size, size);
 }

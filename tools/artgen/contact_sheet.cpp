@@ -127,15 +127,15 @@ Canvas MakeContactSheet(const ResourceSet& set)
     }
     y += rowHeight + 44;
 
-    // Icons: the small ones enlarged, the large one as it is.
+    // Icons: the small ones enlarged, the large ones as they are.
     x = 20;
     for (const StoredPicture& p : set.icons) {
-        const int zoom = p.picture.Width() < 64 ? 4 : 1;
+        const int zoom = p.picture.Width() < 64 ? 2 : 1;
         const Canvas big = p.picture.Enlarged(zoom);
         Checker(sheet, x, y, big.Width(), big.Height());
         sheet.Draw(big, x, y);
-        Caption(sheet, x, y + big.Height() + 8, p.name);
-        x += big.Width() + 30;
+        Caption(sheet, x, y + big.Height() + 8, std::to_string(p.picture.Width()));
+        x += big.Width() + 20;
     }
     // Waveforms beside the icons.
     const int waveX = x + 10;

@@ -9,9 +9,11 @@ namespace artgen {
 Canvas MakeIcon(int size)
 {
     Canvas icon(size, size, {}, false);
-    // The scene is laid out on a 256-unit square and scaled to the icon's size. Brick edges sit on
-    // multiples of 16 units, whole pixels even at 16 × 16, so the gaps between bricks stay sharp.
+    // The scene is laid out on a 256-unit square and scaled to the icon's size. Brick edges are
+    // rounded to whole pixels, so the gaps between bricks stay sharp at sizes such as 22 and 24
+    // where 16 units are not a whole number of pixels.
     auto unit = [size](int u) { return static_cast<std::int64_t>(u) * size * kOne / 256; };
+    auto edge = [size](int u) { return (static_cast<std::int64_t>(u) * size + 128) / 256 * kOne; };
     struct Brick {
         int x0, y0, x1, y1, colour;
     };
@@ -25,7 +27,8 @@ Canvas MakeIcon(int size)
         for (int x = 0; x < size; ++x) {
             const std::int64_t px = PixelCentre(x), py = PixelCentre(y);
             for (const Brick& b : bricks) {
-                const std::int64_t sd = SdRoundRect(px, py, unit(b.x0), unit(b.y0), unit(b.x1), unit(b.y1), corner);
+                const std::int64_t x0 = edge(b.x0), y0 = edge(b.y0), x1 = edge(b.x1), y1 = edge(b.y1);
+                const std::int64_t sd = SdRoundRect(px, py, x0, y0, x1, y1, corner);
                 const int coverage = CoverageOf(sd);
                 if (coverage == 0)
                     continue;
@@ -33,9 +36,9 @@ Canvas MakeIcon(int size)
                 // Bevel: light along the top, shadow along the bottom, over an eighth of the height.
                 const std::int64_t band = std::max<std::int64_t>(kOne, unit(9));
                 Rgb colour = base;
-                if (py - unit(b.y0) < band)
+                if (py - y0 < band)
                     colour = Mix(base, { 255, 255, 255 }, 110);
-                else if (unit(b.y1) - py < band)
+                else if (y1 - py < band)
                     colour = Scale(base, 150);
                 icon.Blend(x, y, colour, coverage);
             }

@@ -52,7 +52,7 @@ void AddIcon(ResourceSet& set, int size)
     const Canvas drawn = MakeIcon(size);
     const std::string name = "QRXIcon-" + std::to_string(size);
     const std::vector<Rgb> flat = FlattenOverBlack(drawn, kSpriteOpaqueAlpha);
-    if (size <= 32)
+    if (IsWindowIconSize(size))
         set.files.push_back({ "icons/" + name + ".bmp", EncodeBmp24(size, size, flat) });
     set.files.push_back({ "icons/" + name + ".png", EncodePng(drawn, true) });
     set.icons.push_back({ name, drawn });
@@ -73,7 +73,7 @@ ResourceSet GenerateResources()
     AddSprite(set, "COIN", MakeCoin());
     AddSprite(set, "RUBY", MakeRuby());
     AddSprite(set, "DIAMOND", MakeDiamond());
-    for (int size : { 16, 32, 256 })
+    for (int size : kIconSizes)
         AddIcon(set, size);
     set.sounds = { MakePaddleKnock(), MakeBrickClick(), MakeBonusChime(), MakeGameOverTone() };
     for (const Sound& s : set.sounds)

@@ -20,10 +20,15 @@ struct StoredPicture {
     Canvas picture;    // the stored colours; transparent pixels have coverage 0
 };
 
+// The desktop's icon sizes (PNG files, installed in the hicolor theme); the window icons among
+// them are also stored as BMP files that the build compiles into the program.
+constexpr int kIconSizes[] = { 16, 22, 24, 32, 48, 64, 128, 256 };
+constexpr bool IsWindowIconSize(int size) { return size == 16 || size == 32 || size == 64; }
+
 struct ResourceSet {
     std::vector<OutputFile> files;
     std::vector<StoredPicture> bitmaps;  // in the order of the resource table
-    std::vector<StoredPicture> icons;    // 16, 32 and 256 pixels
+    std::vector<StoredPicture> icons;    // one for each of kIconSizes
     std::vector<Sound> sounds;
 };
 

@@ -372,6 +372,18 @@ void HeadlessBackend::setWindowCreationFails(bool fail)
     m_windowCreationFails = fail;
 }
 
+void HeadlessBackend::setWindowIconSize(int size)
+{
+    std::lock_guard lock(m_mutex);
+    m_windowIconSize = size;
+}
+
+int HeadlessBackend::windowIconSize() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_windowIconSize;
+}
+
 // ---- Sound ----
 
 bool HeadlessBackend::playSound(const char* name, const char* path)
@@ -549,6 +561,11 @@ void HeadlessWindow::setIcon(const std::uint32_t* pixels, int w, int h)
         return;
     m_iconWidth = w;
     m_icon.assign(pixels, pixels + std::size_t(w) * std::size_t(h));
+}
+
+int HeadlessWindow::iconSize() const
+{
+    return m_backend.windowIconSize();
 }
 
 void HeadlessWindow::show(bool visible)

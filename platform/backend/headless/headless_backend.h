@@ -100,6 +100,9 @@ public:
     HeadlessWindow* mainWindow() const;
     // The next createWindow calls fail (return null) while on.
     void setWindowCreationFails(bool fail);
+    // The window icon size that the pretended display asks for (default 32).
+    void setWindowIconSize(int size);
+    int windowIconSize() const;
 
     // ---- Sound ----
     std::vector<SoundRecord> sounds() const;
@@ -159,6 +162,7 @@ private:
     unsigned m_stepPerRead = 0;
     bool m_focusOnShow = true;
     bool m_windowCreationFails = false;
+    int m_windowIconSize = 32;
     std::deque<InputEvent> m_input;
     std::vector<HeadlessWindow*> m_windows;
     HeadlessWindow* m_lastShown = nullptr;
@@ -185,6 +189,7 @@ public:
     void present(const RECT* rects, int count) override;
     void setTitle(const char* utf8) override;
     void setIcon(const std::uint32_t* pixels, int w, int h) override;
+    int iconSize() const override;
     void show(bool visible) override;
     void setPosition(int x, int y) override;
 

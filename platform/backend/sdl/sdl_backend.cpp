@@ -116,6 +116,15 @@ public:
         SDL_FreeSurface(icon);
     }
 
+    // 32 pixels for each pixel of the picture on the screen: where the window is shown enlarged,
+    // the desktop shows its icons enlarged too.
+    int iconSize() const override
+    {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(m_window, &w, &h);
+        return 32 * std::max(1, m_width > 0 ? w / m_width : 1);
+    }
+
     void show(bool visible) override
     {
         if (visible) {

@@ -211,7 +211,7 @@ TEST(ResourceBitmaps, PanelKeepsLabelsAndNumbersReadable)
 
 TEST(ResourceBitmaps, IconsDecodeWithTransparentCornersAndAPicture)
 {
-    for (const auto& [name, size] : { std::pair { "QRXIcon-16", 16 }, { "QRXIcon-32", 32 } }) {
+    for (const auto& [name, size] : { std::pair { "QRXIcon-16", 16 }, { "QRXIcon-32", 32 }, { "QRXIcon-64", 64 } }) {
         SCOPED_TRACE(name);
         ResourceData data;
         ASSERT_TRUE(FindResourceData("ICON", name, data));

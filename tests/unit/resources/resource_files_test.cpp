@@ -24,6 +24,10 @@ std::vector<std::uint8_t> ReadAll(const fs::path& path)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
+// The sizes a desktop's icon theme asks for, and the window icons among them.
+constexpr int kDesktopIconSizes[] = { 16, 22, 24, 32, 48, 64, 128, 256 };
+bool IsWindowIcon(int size) { return size == 16 || size == 32 || size == 64; }
+
 std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes)
 {
     std::uint32_t v = 0;
@@ -54,9 +58,11 @@ TEST(ResourceFiles, RegeneratingReproducesTheCommittedFilesByteForByte)
     for (const char* name : { "bitmaps/BACKGRND.bmp", "bitmaps/QXTITLE.bmp", "bitmaps/BALL.bmp", "bitmaps/BASE1.bmp",
                               "bitmaps/BASE2.bmp", "bitmaps/BASE3.bmp", "bitmaps/BRICK1.bmp", "bitmaps/BRICK9.bmp",
                               "bitmaps/COIN.bmp", "bitmaps/RUBY.bmp", "bitmaps/DIAMOND.bmp", "icons/QRXIcon-16.bmp",
-                              "icons/QRXIcon-32.bmp", "icons/QRXIcon-16.png", "icons/QRXIcon-32.png", "icons/QRXIcon-256.png",
-                              "sounds/base.wav", "sounds/brick.wav", "sounds/special.wav", "sounds/dead.wav" })
+                              "icons/QRXIcon-32.bmp", "icons/QRXIcon-64.bmp", "sounds/base.wav", "sounds/brick.wav",
+                              "sounds/special.wav", "sounds/dead.wav" })
         EXPECT_TRUE(fs::exists(out.Path() / name)) << name << " was not generated";
+    for (int size : kDesktopIconSizes)
+        EXPECT_TRUE(fs::exists(out.Path() / "icons" / ("QRXIcon-" + std::to_string(size) + ".png"))) << size;
     EXPECT_GT(compared, 0);
 }
 
@@ -124,7 +130,7 @@ TEST(ResourceFiles, IconPngsDecodeAndMatchTheWindowIcons)
     if (std::system("convert -version > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "ImageMagick's convert is not installed";
     TempFolder tmp;
-    for (int size : { 16, 32, 256 }) {
+    for (int size : kDesktopIconSizes) {
         SCOPED_TRACE(size);
         const fs::path png = fs::path(QRX_RESOURCES_DIR) / "icons" / ("QRXIcon-" + std::to_string(size) + ".png");
         const fs::path raw = tmp.Path() / "icon.rgba";
@@ -132,8 +138,8 @@ TEST(ResourceFiles, IconPngsDecodeAndMatchTheWindowIcons)
         ASSERT_EQ(std::system(command.c_str()), 0) << "the PNG does not decode cleanly";
         const std::vector<std::uint8_t> rgba = ReadAll(raw);
         ASSERT_EQ(rgba.size(), static_cast<std::size_t>(size * size * 4));
-        if (size == 256)
-            continue;  // no window icon of that size
+        if (!IsWindowIcon(size))
+            continue;
 
         const std::vector<std::uint8_t> bmp = ReadAll(fs::path(QRX_RESOURCES_DIR) / "icons" / ("QRXIcon-" + std::to_string(size) + ".bmp"));
         ASSERT_GE(bmp.size(), 54u);

@@ -211,17 +211,29 @@ TEST_F(WindowTest, CloseRequestDestroysAPlainFrameWindow)
     EXPECT_FALSE(IsWindow(hWnd));
 }
 
-TEST_F(WindowTest, IconFromResourcesReachesTheScreen)
+TEST_F(WindowTest, IconFromResourcesReachesTheScreenInTheSizeTheDisplayAsksFor)
 {
     HICON icon = LoadIcon(nullptr, "QRXIcon");
     if (!icon)
         GTEST_SKIP() << "no QRXIcon resources in this build";
-    LoggingWnd* wnd = MakeWindow();
-    EXPECT_EQ(wnd->SetIcon(icon, TRUE), nullptr);
-    EXPECT_EQ(wnd->GetIcon(TRUE), icon);
-    EXPECT_EQ(backend.mainWindow()->iconWidth(), 32);
-    const std::uint32_t* pixels = nullptr;
-    EXPECT_EQ(GetIconPicture(icon, 16, &pixels), 16);
+    // The size asked for, else the next bigger picture, else the biggest there is.
+    const struct {
+        int asked;
+        int shown;
+    } cases[] = { { 16, 16 }, { 32, 32 }, { 24, 32 }, { 48, 64 }, { 64, 64 }, { 128, 64 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        backend.setWindowIconSize(c.asked);
+        LoggingWnd* wnd = MakeWindow();
+        EXPECT_EQ(wnd->SetIcon(icon, TRUE), nullptr);
+        EXPECT_EQ(wnd->GetIcon(TRUE), icon);
+        EXPECT_EQ(backend.mainWindow()->iconWidth(), c.shown);
+        const std::uint32_t* pixels = nullptr;
+        ASSERT_EQ(GetIconPicture(icon, c.asked, &pixels), c.shown);
+        EXPECT_EQ(backend.mainWindow()->iconPixels(),
+                  std::vector<std::uint32_t>(pixels, pixels + c.shown * c.shown));
+        wnd->DestroyWindow();
+    }
     EXPECT_TRUE(DestroyIcon(icon));
     EXPECT_FALSE(DestroyIcon(icon));
 }
