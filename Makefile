@@ -1,32 +1,44 @@
-# The two commands of the README: `make run` and `make test`.
-# Both install what is missing (Debian packages), configure and build first.
+# The README's commands. Each installs the Debian packages it is missing, then prints one line per
+# stage; a stage's full output is in a log under build/ and is shown when the stage fails.
+#   make run    the game alone, optimised (build/release), then starts it
+#   make build  every target (build/default); make test: then every test
+#   make deb    the Debian package (build/deb/quarrix_<version>-1_amd64.deb)
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PRESET ?= default
-BUILD_DIR = build/$(PRESET)
+STEP = scripts/step.sh
 
-.PHONY: all setup configure build run test asan fuzz clean
+.PHONY: all run build test deb asan clean
 
 all: build
 
-setup:
-	@scripts/setup-deps.sh
+run:
+	@scripts/setup-deps.sh run
+	@$(STEP) "configure (release preset)" build/release-configure.log cmake --preset release
+	@$(STEP) "build the game" build/release-build.log cmake --build build/release -j $(JOBS) --target quarrix
+	@echo "run: build/release/quarrix"
+	@exec build/release/quarrix
 
-configure: setup
-	@cmake --preset $(PRESET) > /dev/null
-
-build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
-
-run: build
-	@if [ -x $(BUILD_DIR)/quarrix ]; then exec $(BUILD_DIR)/quarrix; \
-	else echo "There is no game yet: $(BUILD_DIR)/quarrix was not built."; fi
+build:
+	@scripts/setup-deps.sh test
+	@$(STEP) "configure (default preset)" build/default-configure.log cmake --preset default
+	@$(STEP) "build everything" build/default-build.log cmake --build build/default -j $(JOBS)
 
 test: build
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@echo "test: ctest in build/default"
+	@ctest --test-dir build/default --output-on-failure -j $(JOBS)
+
+deb:
+	@scripts/setup-deps.sh deb
+	@$(STEP) "configure (deb preset)" build/deb-configure.log cmake --preset deb
+	@$(STEP) "build" build/deb-build.log cmake --build build/deb -j $(JOBS)
+	@$(STEP) "package" build/deb-package.log cpack --preset deb
+	@sed -n 's/^CPack: - package: \(.*\) generated\.$$/deb: \1/p' build/deb-package.log
 
 asan:
-	@$(MAKE) --no-print-directory test PRESET=asan
+	@scripts/setup-deps.sh test
+	@$(STEP) "configure (asan preset)" build/asan-configure.log cmake --preset asan
+	@$(STEP) "build everything" build/asan-build.log cmake --build build/asan -j $(JOBS)
+	@ctest --test-dir build/asan --output-on-failure -j $(JOBS)
 
 clean:
 	rm -rf build

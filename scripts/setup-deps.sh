@@ -1,11 +1,23 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, if any are missing.
+# Usage: setup-deps.sh [run|deb|test]
+# Installs the Debian packages that are missing for running the game (run: the compiler, CMake,
+# SDL2, FreeType, fontconfig and the fonts), for building its Debian package as well (deb), or for
+# everything the tests, sanitizers, fuzzers and the package check use (test, the default).
 # Uses sudo when not run as root, and says what it installs.
 set -eu
 
-PACKAGES="cmake make g++ clang pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev
-fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps
-valgrind desktop-file-utils appstream"
+RUN="g++ cmake make pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2"
+DEB="$RUN dpkg-dev file"
+TEST="$DEB clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps
+valgrind desktop-file-utils appstream man-db lintian"
+
+set_name="${1:-test}"
+case "$set_name" in
+    run) PACKAGES="$RUN" ;;
+    deb) PACKAGES="$DEB" ;;
+    test) PACKAGES="$TEST" ;;
+    *) echo "usage: setup-deps.sh [run|deb|test]" >&2; exit 2 ;;
+esac
 
 missing=""
 for p in $PACKAGES; do
@@ -13,7 +25,10 @@ for p in $PACKAGES; do
         missing="$missing $p"
     fi
 done
-[ -z "$missing" ] && exit 0
+if [ -z "$missing" ]; then
+    echo "setup: the packages for '$set_name' are installed"
+    exit 0
+fi
 
 if ! command -v apt-get > /dev/null 2>&1; then
     echo "setup: missing packages:$missing; install them with your package manager." >&2
@@ -30,4 +45,5 @@ echo "setup: installing Debian packages:$missing"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq || echo "setup: apt-get update failed; trying the cached package lists" >&2
 # shellcheck disable=SC2086
-$SUDO apt-get install -y -qq --no-install-recommends $missing
+$SUDO apt-get install -y -qq --no-install-recommends $missing > /dev/null
+echo "setup: installed:$missing"
