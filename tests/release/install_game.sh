@@ -1,26 +1,33 @@
 #!/bin/sh
-# Installs the build into a temporary prefix and starts the installed game in Xvfb, from a
-# folder that has no sounds, with no sounds beside prefix/bin/quarrix. SDL's "disk" audio driver
-# writes whatever the game plays into a file, and the game opens its sound device only once it
-# has found a sound file, so sound data in that file shows that the game found its sounds in
-# prefix/share/quarrix. The same binary copied out of the prefix must stay silent.
+# Starts the installed game in Xvfb, from a folder that has no sounds, with no sounds beside the
+# program. SDL's "disk" audio driver writes whatever the game plays into a file, and the game
+# opens its sound device only once it has found a sound file, so sound data in that file shows
+# that the game found its sounds in the installed data folder. The same binary copied out of the
+# installation must stay silent.
 #
-# Usage: install_game.sh BUILD_DIR
+# Usage: install_game.sh BUILD_DIR               installs the build into a temporary prefix first
+#        install_game.sh --tree PROGRAM DATA_DIR  a game laid out already (an unpacked package)
 set -eu
-build="$1"
 . "$(dirname "$0")/../e2e/e2e_lib.sh"
 e2e_start_xvfb
 work="$E2E_WORK"
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" > "$work/install.log"
+if [ "$1" = "--tree" ]; then
+    program="$2"
+    datadir="$3"
+else
+    prefix="$work/prefix"
+    cmake --install "$1" --prefix "$prefix" > "$work/install.log"
+    program="$prefix/bin/quarrix"
+    datadir="$prefix/share/quarrix"
+fi
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 ok() { echo "ok: $*"; }
 
 for s in base brick special dead; do
-    [ -f "$prefix/share/quarrix/$s.wav" ] || fail "$s.wav is not installed in share/quarrix"
-    [ ! -e "$prefix/bin/$s.wav" ] || fail "$s.wav lies beside the installed program"
+    [ -f "$datadir/$s.wav" ] || fail "$s.wav is not installed in $datadir"
+    [ ! -e "$(dirname "$program")/$s.wav" ] || fail "$s.wav lies beside the installed program"
 done
 
 # has_sound FILE: the disk driver's output holds a sample other than silence.
@@ -72,28 +79,28 @@ play() {
     echo "$took"
 }
 
-t=$(play installed "$prefix/bin/quarrix" 30)
+t=$(play installed "$program" 30)
 case "$t" in
     none) fail "the installed game played no sound within 30 s" ;;
     died) fail "the installed game ended by itself"; cat "$work/installed.err" ;;
     "no window") fail "the installed game showed no window"; cat "$work/installed.err" ;;
-    *) ok "the installed game played its sounds from the prefix ($t s after Ctrl+N)" ;;
+    *) ok "the installed game played its sounds from $datadir ($t s after Ctrl+N)" ;;
 esac
 
-# The negative: the same program outside the prefix finds no sounds, unless some are installed
-# in the data folder it was built for.
-datadir=$(strings "$prefix/bin/quarrix" | grep -m1 '/share/quarrix$' || true)
-if [ -n "$datadir" ] && [ -e "$datadir/brick.wav" ]; then
-    echo "skipped: sounds are installed in $datadir, so a copy outside the prefix finds them there"
+# The negative: the same program outside the installation finds no sounds, unless some are
+# installed in the data folder it was built for.
+builtfor=$(strings "$program" | grep -m1 '/share/\(games/\)\{0,1\}quarrix$' || true)
+if [ -n "$builtfor" ] && [ -e "$builtfor/brick.wav" ]; then
+    echo "skipped: sounds are installed in $builtfor, so a copy outside the installation finds them there"
 else
     mkdir -p "$work/elsewhere/bin"
-    cp "$prefix/bin/quarrix" "$work/elsewhere/bin/quarrix"
+    cp "$program" "$work/elsewhere/bin/quarrix"
     wait=30
     case "$t" in *.*) wait=$(awk -v t="$t" 'BEGIN { w = int(t * 2) + 3; print (w < 30 ? w : 30) }') ;; esac
     t2=$(play elsewhere "$work/elsewhere/bin/quarrix" "$wait")
     case "$t2" in
-        none) ok "a copy outside the prefix stays silent (${wait} s)" ;;
-        *) fail "a copy outside the prefix: $t2"; cat "$work/elsewhere.err" ;;
+        none) ok "a copy outside the installation stays silent (${wait} s)" ;;
+        *) fail "a copy outside the installation: $t2"; cat "$work/elsewhere.err" ;;
     esac
 fi
 [ "$failures" = 0 ] && echo "install and start: all passed"
