@@ -24,8 +24,9 @@ build:
 	@$(STEP) "build everything" build/default-build.log cmake --build build/default -j $(JOBS)
 
 test: build
-	@echo "test: ctest in build/default"
-	@ctest --test-dir build/default --output-on-failure -j $(JOBS)
+	@$(STEP) "test (every test in build/default)" build/default-test.log \
+		sh -c 'cd build/default && ctest --output-on-failure -j $(JOBS)'
+	@grep "tests passed" build/default-test.log
 
 deb:
 	@scripts/setup-deps.sh deb
@@ -38,7 +39,9 @@ asan:
 	@scripts/setup-deps.sh test
 	@$(STEP) "configure (asan preset)" build/asan-configure.log cmake --preset asan
 	@$(STEP) "build everything" build/asan-build.log cmake --build build/asan -j $(JOBS)
-	@ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+	@$(STEP) "test (every test in build/asan)" build/asan-test.log \
+		sh -c 'cd build/asan && ctest --output-on-failure -j $(JOBS)'
+	@grep "tests passed" build/asan-test.log
 
 clean:
 	rm -rf build
