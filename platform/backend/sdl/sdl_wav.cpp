@@ -31,11 +31,16 @@ void WriteLe32(std::uint8_t* p, std::uint32_t v)
 // SDL's loader reserves the length a chunk claims before it reads what is there, so a cut file
 // whose data chunk claims 4 GiB would reserve 4 GiB. Clamped to the bytes that follow, every chunk
 // reads as SDL would have read it, without the reservation.
+// SDL also takes a file that starts with "WAVE", without the RIFF chunk around the others.
 void ClampChunkLengths(std::vector<std::uint8_t>& wav)
 {
-    if (wav.size() < 12 || std::memcmp(wav.data(), "RIFF", 4) != 0)
+    std::size_t at = 0;
+    if (wav.size() >= 12 && std::memcmp(wav.data(), "RIFF", 4) == 0)
+        at = 12;
+    else if (wav.size() >= 4 && std::memcmp(wav.data(), "WAVE", 4) == 0)
+        at = 4;
+    else
         return;
-    std::size_t at = 12;
     while (at + 8 <= wav.size()) {
         const std::size_t following = wav.size() - at - 8;
         const std::uint32_t length = ReadLe32(&wav[at + 4]);

@@ -271,6 +271,7 @@ TEST_F(SdlBackendTest, SoundFilesThatAreEmptyTooLongOrNotRegularAreSilenceAndRes
         { "empty", "", 0, false },
         { "header only", WavHeader(8000, 1, 8, 0), 44, false },
         { "claims 4 GiB, holds 8 samples", WavHeader(8000, 1, 8, 0xFFFFFF00u), 52, true },
+        { "no RIFF chunk, claims 4 GiB", WavHeader(8000, 1, 8, 0xFFFFFF00u).substr(8), 44, true },
         { "59 s at 8 kHz", WavHeader(8000, 1, 8, 59 * 8000), 44 + 59 * 8000, true },
         { "61 s at 8 kHz", WavHeader(8000, 1, 8, 61 * 8000), 44 + 61 * 8000, false },
         { "100 MB at 8 kHz, whose converted size overflowed", WavHeader(8000, 1, 8, 100000000), 44 + 100000000, false },
