@@ -30,8 +30,8 @@ void WriteLe32(std::uint8_t* p, std::uint32_t v)
 
 // SDL's loader reserves the length a chunk claims before it reads what is there, so a cut file
 // whose data chunk claims 4 GiB would reserve 4 GiB. Clamped to the bytes that follow, every chunk
-// reads as SDL would have read it, without the reservation.
-// SDL also takes a file that starts with "WAVE", without the RIFF chunk around the others.
+// reads as SDL would have read it, without the reservation. SDL also takes a file that starts
+// with "WAVE", without the RIFF chunk around the others.
 void ClampChunkLengths(std::vector<std::uint8_t>& wav)
 {
     std::size_t at = 0;
@@ -87,7 +87,7 @@ std::vector<std::uint8_t> Convert(std::vector<std::uint8_t>& wav, const SoundFor
         return samples;
     cvt.buf = samples.data();
     cvt.len = int(length);
-    if (SDL_ConvertAudio(&cvt) != 0 || cvt.len_cvt <= 0 || std::uint64_t(cvt.len_cvt) > capacity)
+    if (SDL_ConvertAudio(&cvt) != 0 || cvt.len_cvt <= 0)
         return {};
     samples.resize(std::size_t(cvt.len_cvt));
     return samples;
