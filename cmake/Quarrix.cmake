@@ -1,5 +1,16 @@
 # Shared build settings for the project's own targets.
 
+# Hardening on every build: a stack protector, position-independent executables, and the
+# relocations made read-only after start-up with every symbol bound at once. _FORTIFY_SOURCE
+# needs an optimising build; the Debug builds (sanitizers, fuzzers, valgrind) go without it.
+include(CheckPIESupported)
+check_pie_supported()
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+add_compile_options(-fstack-protector-strong)
+set(QRX_FORTIFY $<NOT:$<CONFIG:Debug>>)
+add_compile_options($<${QRX_FORTIFY}:-U_FORTIFY_SOURCE> $<${QRX_FORTIFY}:-D_FORTIFY_SOURCE=2>)
+add_link_options(-Wl,-z,relro,-z,now)
+
 if(QRX_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

@@ -1,9 +1,11 @@
 #pragma once
 // Inputs whose header asks for a very large picture are skipped: the decoders accept pictures up
 // to 16384 × 16384, and allocating a gigabyte per input would only measure the machine's memory.
+// An input that ends inside the header is judged as the readers read it: the missing bytes are 0.
 
 #include "gdi.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,10 +13,10 @@
 
 inline bool AsksForHugePicture(const std::uint8_t* data, std::size_t size, std::size_t headerAt)
 {
-    if (size < headerAt + sizeof(BITMAPINFOHEADER))
+    if (size <= headerAt)
         return false;
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, data + headerAt, sizeof h);
+    BITMAPINFOHEADER h {};
+    std::memcpy(&h, data + headerAt, std::min(size - headerAt, sizeof h));
     const long long w = std::llabs(static_cast<long long>(h.biWidth));
     const long long ht = std::llabs(static_cast<long long>(h.biHeight));
     return w * ht > (1LL << 20);

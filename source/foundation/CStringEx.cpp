@@ -16,14 +16,16 @@ CStringEx::CStringEx(unsigned int n)
     Format("%u", n);
 }
 
+// long and unsigned long are the 32-bit int and unsigned int of the platform the program was
+// written for: a wider value is taken as the 32-bit value it converts to.
 CStringEx::CStringEx(long n)
+    : CStringEx(static_cast<int>(n))
 {
-    Format("%ld", n);
 }
 
 CStringEx::CStringEx(unsigned long n)
+    : CStringEx(static_cast<unsigned int>(n))
 {
-    Format("%lu", n);
 }
 
 CStringEx::CStringEx(double x, int nDigits)
@@ -67,7 +69,7 @@ unsigned int CStringEx::ToUInt() const
 
 unsigned long CStringEx::ToULong() const
 {
-    return std::strtoul(*this, nullptr, 10);
+    return ToUInt();
 }
 
 double CStringEx::ToDouble() const

@@ -12,15 +12,15 @@ public:
     CStringEx(const char* psz) : CString(psz) {}
     explicit CStringEx(int n);                      // decimal, "-" when negative
     explicit CStringEx(unsigned int n);
-    explicit CStringEx(long n);
-    explicit CStringEx(unsigned long n);
+    explicit CStringEx(long n);                     // as from an int: long counts as 32 bits
+    explicit CStringEx(unsigned long n);            // as from an unsigned int
     CStringEx(double x, int nDigits);               // scientific, as RefString(double, int)
     CStringEx(float x, int nDigits);                // widened to double
 
     int ToInt() const;                              // atoi rules: 0 without digits
     long ToLong() const;
-    unsigned int ToUInt() const;                    // strtoul, base 10
-    unsigned long ToULong() const;
+    unsigned int ToUInt() const;                    // strtoul, base 10, of a 32-bit unsigned long
+    unsigned long ToULong() const;                  // as ToUInt
     double ToDouble() const;                        // strtod
     float ToFloat() const;
 

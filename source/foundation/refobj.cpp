@@ -345,12 +345,11 @@ RefString& RefString::operator+=(char ch)
 
 namespace {
 
+// As strcmp: bytes compared as unsigned, up to the first zero byte of either text, so the
+// characters after an embedded zero play no part.
 int CompareBytes(const RefString& a, const RefString& b)
 {
-    const std::string_view sa(a.GetString(), a.GetLength());
-    const std::string_view sb(b.GetString(), b.GetLength());
-    // string_view compares chars as unsigned, like strcmp.
-    return sa.compare(sb);
+    return std::strcmp(a.GetString(), b.GetString());
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "cstring.h"
 #include "exceptions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -25,6 +27,21 @@ const char* const kNoMemory = "Could not reserve memory for bitmap bits !";
 // memory that cannot be had, instead of being tried.
 constexpr std::uint64_t kMaxInfoBytes = std::uint64_t(1) << 20;
 constexpr std::uint64_t kMaxImageBytes = std::uint64_t(4) * kMaxBitmapDimension * kMaxBitmapDimension;
+
+// A file shorter than its header claims reads as if the missing bytes were zero, but only for a
+// picture of up to a million pixels (4 MiB in the display format): beyond that the picture may be
+// no larger than the bytes the file holds could set, so that a few bytes of header cannot ask for
+// a gigabyte of black.
+constexpr std::uint64_t kMaxZeroFilledPixels = std::uint64_t(1) << 20;
+
+// The pixels that nBytes of pixel data can set at most: every bit of a packed row, or runs of
+// up to 255 pixels per two bytes of run-length data.
+std::uint64_t PixelsSetBy(std::uint64_t nBytes, const BITMAPINFOHEADER& bih)
+{
+    if (bih.biCompression == BI_RLE8 || bih.biCompression == BI_RLE4)
+        return nBytes / 2 * 255;
+    return nBytes * 8 / std::max<std::uint64_t>(bih.biBitCount, 1);
+}
 
 // Reads up to nCount bytes into a growing buffer: a file shorter than its header claims costs
 // only what it holds. The bytes it does not hold count as zero, as in a zero-filled block.
@@ -150,6 +167,13 @@ void CBitmapEx::Read(CFile& file)
     const std::size_t nPaletteAt = bih.biSize;
     if (nColors != 0)
         file.Read(info.data() + nPaletteAt, UINT(4 * nColors));
+
+    const std::uint64_t nPosition = std::uint64_t(std::max<LONG>(file.GetPosition(), 0));
+    const std::uint64_t nHeld = file.GetLength() > nPosition ? file.GetLength() - nPosition : 0;
+    const std::uint64_t nPixels = std::uint64_t(std::abs(std::int64_t(bih.biWidth))) *
+                                  std::uint64_t(std::abs(std::int64_t(bih.biHeight)));
+    if (nPixels > std::max(kMaxZeroFilledPixels, PixelsSetBy(std::min(nHeld, nImageBytes), bih)))
+        throw runtime_error(kNoCreate);
     const std::vector<BYTE> bits = ReadUpTo(file, nImageBytes);
 
     HBITMAP hBitmap = CreateDIBitmap(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), info.size(), CBM_INIT,

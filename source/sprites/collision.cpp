@@ -45,15 +45,21 @@ int CSprite::Collide(CSprite* pOther)
 
     // The tables hold columns, so the overlap is scanned column by column and each column is
     // looked up once. Every overlapping pair is visited and the bits are their union, so
-    // the order of the scan does not change the result.
+    // the order of the scan does not change the result. The other sprite's table is read only
+    // where this sprite is opaque, entry by entry: a part of it that no opaque pixel of this
+    // sprite meets is never looked at.
     int nBits = 0;
     for (int nColA = std::max(0, b.GetX() - a.GetX()), nColB = std::max(0, a.GetX() - b.GetX());
          nColA < nWidthA && nColB < b.GetWidth(); ++nColA, ++nColB) {
         const int* pColumnA = ColumnEntries(tableA, nColA, nRowA0 + nRows);
-        const int* pColumnB = ColumnEntries(tableB, nColB, nRowB0 + nRows);
+        const ArrayT<int>* pColumnB = nullptr;
         for (int i = 0; i < nRows; ++i) {
             const int nRowA = nRowA0 + i;
-            if (pColumnA[nRowA] == 0 || pColumnB[nRowB0 + i] == 0)
+            if (pColumnA[nRowA] == 0)
+                continue;
+            if (pColumnB == nullptr)
+                pColumnB = &tableB[static_cast<std::uint32_t>(nColB)];
+            if ((*pColumnB)[static_cast<std::uint32_t>(nRowB0 + i)] == 0)
                 continue;
             nBits |= HIT_ANY;
             if (nRowA < nQuarterY)

@@ -1,5 +1,7 @@
 #include "sdl_backend.h"
 
+#include "sdl_wav.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <span>
 #include <thread>
 
@@ -269,9 +272,10 @@ struct SdlBackend::Audio {
         }
         SDL_AudioSpec want;
         SDL_zero(want);
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 2;
+        const SoundFormat requested = RequestedSoundFormat();
+        want.freq = requested.freq;
+        want.format = requested.sampleType;
+        want.channels = Uint8(requested.channels);
         // Small buffers, so that a new sound can cut off the one playing.
         want.samples = 512;
         SDL_AudioSpec got;
@@ -888,26 +892,15 @@ bool SdlBackend::playSound(const char*, const char* path)
         return false;
     auto cached = audio.cache.find(path);
     if (cached == audio.cache.end()) {
-        SDL_AudioSpec wav;
-        Uint8* buffer = nullptr;
-        Uint32 length = 0;
-        if (!SDL_LoadWAV(path, &wav, &buffer, &length))
+        std::vector<std::uint8_t> samples =
+            LoadWavFile(path, SoundFormat { audio.output.freq, audio.output.format, audio.output.channels });
+        if (samples.empty())
             return false;
-        SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, audio.output.format, audio.output.channels,
-                              audio.output.freq) < 0) {
-            SDL_FreeWAV(buffer);
+        try {
+            cached = audio.cache.emplace(path, std::move(samples)).first;
+        } catch (const std::bad_alloc&) {
             return false;
         }
-        std::vector<std::uint8_t> samples(std::size_t(length) * std::size_t(std::max(cvt.len_mult, 1)));
-        std::memcpy(samples.data(), buffer, length);
-        SDL_FreeWAV(buffer);
-        cvt.buf = samples.data();
-        cvt.len = int(length);
-        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)
-            return false;
-        samples.resize(std::size_t(cvt.needed ? cvt.len_cvt : int(length)));
-        cached = audio.cache.emplace(path, std::move(samples)).first;
     }
     const auto& samples = cached->second;
     int bytesPerSecond = audio.output.freq * audio.output.channels * int(SDL_AUDIO_BITSIZE(audio.output.format) / 8);

@@ -2,18 +2,86 @@
 // with red and blue swapped, the timer thread, a virtual joystick, sound out.
 
 #include "mm.h"
+#include "sdl_allocation_watch.h"
 #include "sdl_backend.h"
+#include "sdl_wav.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <new>
 #include <thread>
 
+// Throwing allocations above this many bytes fail (0: none), to show what running out of memory
+// does to the backend.
+static std::atomic<std::size_t> s_failNewAbove { 0 };
+
+void* operator new(std::size_t size)
+{
+    const std::size_t limit = s_failNewAbove.load();
+    if (limit != 0 && size > limit)
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+// GCC takes these for a free() of what new returned; here new takes its blocks from malloc.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 namespace {
+
+// A PCM (or, with format tag 3, float) WAV header whose data chunk claims `claimed` bytes.
+std::string WavHeader(std::uint32_t freq, std::uint16_t channels, std::uint16_t bits, std::uint32_t claimed,
+                      std::uint16_t formatTag = 1)
+{
+    std::string out;
+    auto u32 = [&](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.append(reinterpret_cast<const char*>(&v), 2); };
+    out += "RIFF";
+    u32(36 + claimed);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(formatTag);
+    u16(channels);
+    u32(freq);
+    u32(freq * channels * bits / 8);
+    u16(std::uint16_t(channels * bits / 8));
+    u16(bits);
+    out += "data";
+    u32(claimed);
+    return out;
+}
+
+// The header, then zeros up to `size` bytes (a sparse file where the file system allows).
+void WriteWav(const std::string& path, const std::string& header, std::uint64_t size)
+{
+    std::ofstream(path, std::ios::binary) << header;
+    std::filesystem::resize_file(path, size);
+}
 
 class SdlBackendTest : public ::testing::Test {
 protected:
@@ -189,6 +257,72 @@ TEST_F(SdlBackendTest, SoundPlaysFromAFileAndIsSilenceOtherwise)
     EXPECT_EQ(backend->audioBufferFrames(), 512);
     backend->stopSound();
     std::remove(path);
+}
+
+TEST_F(SdlBackendTest, SoundFilesThatAreEmptyTooLongOrNotRegularAreSilenceAndReserveLittle)
+{
+    TempFolder folder;
+    const std::uint64_t maxFile = qrx::kMaxWavFileBytes;
+    const struct {
+        const char* label;
+        std::string header;
+        std::uint64_t size;
+        bool played;
+    } cases[] = {
+        { "empty", "", 0, false },
+        { "header only", WavHeader(8000, 1, 8, 0), 44, false },
+        { "claims 4 GiB, holds 8 samples", WavHeader(8000, 1, 8, 0xFFFFFF00u), 52, true },
+        { "no RIFF chunk, claims 4 GiB", WavHeader(8000, 1, 8, 0xFFFFFF00u).substr(8), 44, true },
+        { "59 s at 8 kHz", WavHeader(8000, 1, 8, 59 * 8000), 44 + 59 * 8000, true },
+        { "61 s at 8 kHz", WavHeader(8000, 1, 8, 61 * 8000), 44 + 61 * 8000, false },
+        { "100 MB at 8 kHz, whose converted size overflowed", WavHeader(8000, 1, 8, 100000000), 44 + 100000000, false },
+        { "16 MiB of 48 kHz float stereo", WavHeader(48000, 2, 32, std::uint32_t(maxFile - 44), 3), maxFile, true },
+        { "one byte more", WavHeader(48000, 2, 32, std::uint32_t(maxFile - 43), 3), maxFile + 1, false },
+    };
+    qrx::WatchSdlAllocations(0);
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = folder.File("case" + std::to_string(n++) + ".wav");
+        WriteWav(path, c.header, c.size);
+        EXPECT_EQ(backend->playSound("case.wav", path.c_str()), c.played) << c.label;
+        // SDL is never asked for much more than the file holds, whatever its header claims.
+        EXPECT_LE(qrx::WatchSdlAllocations(0), maxFile + 4096) << c.label;
+        backend->stopSound();
+    }
+
+    // A FIFO would block a reader until a writer comes; a folder cannot be read.
+    const std::string fifo = folder.File("fifo.wav");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(backend->playSound("fifo.wav", fifo.c_str()));
+    EXPECT_FALSE(backend->playSound("folder.wav", folder.Path().c_str()));
+}
+
+TEST_F(SdlBackendTest, RunningOutOfMemoryWhileLoadingASoundIsSilence)
+{
+    TempFolder folder;
+    // One second of 16-bit mono: 16000 bytes of samples, more than either limit below lets through.
+    auto tone = [&](const char* name) {
+        const std::string path = folder.File(name);
+        WriteWav(path, WavHeader(8000, 1, 16, 16000), 44 + 16000);
+        return path;
+    };
+    ASSERT_TRUE(backend->playSound("opens the device", tone("first.wav").c_str()));
+
+    qrx::WatchSdlAllocations(4096);
+    EXPECT_FALSE(backend->playSound("sdl.wav", tone("sdl.wav").c_str()));
+    qrx::WatchSdlAllocations(0);
+
+    const std::string ours = tone("ours.wav");
+    s_failNewAbove = 4096;
+    bool played = true;
+    EXPECT_NO_THROW(played = backend->playSound("ours.wav", ours.c_str()));
+    s_failNewAbove = 0;
+    EXPECT_FALSE(played);
+
+    // Nothing was kept of the failed loads: with memory back, the same files play.
+    EXPECT_TRUE(backend->playSound("sdl.wav", folder.File("sdl.wav").c_str()));
+    EXPECT_TRUE(backend->playSound("ours.wav", ours.c_str()));
+    backend->stopSound();
 }
 
 TEST_F(SdlBackendTest, MessageBoxWithoutADisplayStillAnswers)

@@ -37,6 +37,39 @@ TEST(CStringEx, TextToNumbers)
     EXPECT_FLOAT_EQ(CStringEx("0.1").ToFloat(), 0.1f);
 }
 
+TEST(CStringEx, LongsAreThirtyTwoBitsAsOnThePlatformOfTheProgram)
+{
+    // A wider long is the 32-bit int it converts to; ToULong follows ToUInt's 32-bit strtoul.
+    const struct {
+        const char* pszLabel;
+        std::string strGot;
+        const char* pszExpected;
+    } texts[] = {
+        { "long -1", CStringEx(-1L).str(), "-1" },
+        { "long 2^31 - 1", CStringEx(2147483647L).str(), "2147483647" },
+        { "long 2^31", CStringEx(2147483648L).str(), "-2147483648" },
+        { "long 2^32", CStringEx(4294967296L).str(), "0" },
+        { "unsigned long 2^32 - 1", CStringEx(4294967295UL).str(), "4294967295" },
+        { "unsigned long 2^32 + 5", CStringEx(4294967301UL).str(), "5" },
+    };
+    for (const auto& c : texts)
+        EXPECT_EQ(c.strGot, c.pszExpected) << c.pszLabel;
+
+    const struct {
+        const char* pszText;
+        unsigned long nExpected;
+    } numbers[] = {
+        { "4294967295", 4294967295UL },
+        { "4294967296", 4294967295UL },
+        { "-1", 4294967295UL },
+        { "-4294967296", 4294967295UL },
+        { " 99999999999999999999999", 4294967295UL },
+        { "-2", 4294967294UL },
+    };
+    for (const auto& c : numbers)
+        EXPECT_EQ(CStringEx(c.pszText).ToULong(), c.nExpected) << c.pszText;
+}
+
 TEST(CStringEx, Pad)
 {
     const struct {

@@ -238,6 +238,36 @@ TEST(RefString, FindCompareAndNumbers)
     EXPECT_FALSE(RefString("abc") < RefString("abc"));
 }
 
+TEST(RefString, ComparisonsStopAtTheFirstZeroByteAsStrcmpDoes)
+{
+    // Texts with a zero byte written into them: what follows it is not compared.
+    auto withZeroAt = [](const char* psz, std::uint32_t i) {
+        RefString s(psz);
+        s[i] = '\0';
+        return s;
+    };
+    const struct {
+        const char* pszLabel;
+        RefString a;
+        RefString b;
+        bool bEqual;
+        bool bLess;
+    } cases[] = {
+        { "a0b, a0c", withZeroAt("axb", 1), withZeroAt("axc", 1), true, false },
+        { "a0c, a0b", withZeroAt("axc", 1), withZeroAt("axb", 1), true, false },
+        { "a0b, a", withZeroAt("axb", 1), RefString("a"), true, false },
+        { "a, a0b", RefString("a"), withZeroAt("axb", 1), true, false },
+        { "0z, empty", withZeroAt("xz", 0), RefString(""), true, false },
+        { "a0z, b", withZeroAt("axz", 1), RefString("b"), false, true },
+        { "ab0, aa", withZeroAt("abx", 2), RefString("aa"), false, false },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.a == c.b, c.bEqual) << c.pszLabel;
+        EXPECT_EQ(c.a != c.b, !c.bEqual) << c.pszLabel;
+        EXPECT_EQ(c.a < c.b, c.bLess) << c.pszLabel;
+    }
+}
+
 TEST(RefString, OperationsOnAStringWithoutBlockThrow)
 {
     // Only a derived handle can give up its block; Release is how a string loses it.

@@ -273,6 +273,8 @@ TEST_F(GameWndTest, AboutTextInItsOrder)
     EXPECT_EQ(boxes[0].text, std::string(m_pWnd->GetAboutText()));
     std::vector<std::string> lines = Lines(boxes[0].text);
     ASSERT_EQ(lines.size(), 5u);
+    // The first line names the system the program runs on: this build runs on Linux, and
+    // calling itself Win32 there would state a falsehood.
     EXPECT_EQ(lines[0], "Test Game v1.5 (Linux)");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], "Made for the tests");

@@ -97,6 +97,28 @@ TEST(CIntRect, IntersectUnionAndEmpty)
     EXPECT_FALSE(IsRectEmpty(&box));
 }
 
+TEST(CVector2D, AngleStaysInMinusPiExclusiveToPi)
+{
+    const double pi = std::numbers::pi;
+    const struct {
+        double dX, dY, dExpected;
+    } cases[] = {
+        { -1, 0.0, pi },
+        { -1, -0.0, pi },
+        { -1, -1e-300, pi },  // nearer to -pi than a double can say
+        { -1, -1, -3 * pi / 4 },
+        { -0.0, -0.0, 0 },
+        { 0.0, -0.0, 0 },
+        { 1, -0.0, -0.0 },
+    };
+    for (const auto& c : cases) {
+        const double dAngle = CVector2D(c.dX, c.dY).GetAngle();
+        EXPECT_DOUBLE_EQ(dAngle, c.dExpected) << "(" << c.dX << ", " << c.dY << ")";
+        EXPECT_GT(dAngle, -pi) << "(" << c.dX << ", " << c.dY << ")";
+        EXPECT_LE(dAngle, pi) << "(" << c.dX << ", " << c.dY << ")";
+    }
+}
+
 TEST(CVector2D, LengthAngleAndRotation)
 {
     EXPECT_DOUBLE_EQ(CVector2D(3, 4).GetLength(), 5.0);

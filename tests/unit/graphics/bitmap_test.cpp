@@ -259,4 +259,49 @@ TEST(BitmapRead, ShortFileGivesThePictureItHolds)
     EXPECT_EQ(PixelsOf(bmp), (std::vector<COLORREF>{ 0, 0, kRed, kRed }));
 }
 
+TEST(BitmapRead, ShortFileAsksNoMoreThanItCouldDescribe)
+{
+    // The headers of a 24-bit picture, cut to `size` bytes: the rest reads as zero.
+    auto headers = [](int width, int height, std::size_t size, DWORD compression = BI_RGB, int bitCount = 24) {
+        test::Dib d;
+        d.width = width;
+        d.height = height;
+        d.bitCount = bitCount;
+        d.compression = compression;
+        if (bitCount <= 8)
+            d.palette.assign(std::size_t(1) << bitCount, test::Quad(0, 0, 0));
+        std::vector<std::uint8_t> bytes = test::BmpFile(d);
+        bytes.resize(size, 0);
+        return bytes;
+    };
+    const std::size_t kHeaders = 14 + sizeof(BITMAPINFOHEADER);
+    const std::size_t kRle8Headers = kHeaders + 4 * 256;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool read;
+    };
+    const Case cases[] = {
+        // 37 bytes: the information header ends inside its image-size field.
+        { "37 bytes asking for 7938 x 8749", headers(7938, 8749, 37), false },
+        { "headers only, a million pixels", headers(1024, 1024, kHeaders), true },
+        { "headers only, one row more", headers(1024, 1025, kHeaders), false },
+        { "the bytes of every 1-bit pixel", headers(2048, 1024, kHeaders + 4 * 2 + 2048 * 1024 / 8, BI_RGB, 1), true },
+        { "run-length data: 255 pixels per two bytes", headers(2040, 1024, kRle8Headers + 2 * 8192, BI_RLE8, 8), true },
+        { "run-length data: two bytes short", headers(2040, 1024, kRle8Headers + 2 * 8192 - 2, BI_RLE8, 8), false },
+    };
+    for (const Case& c : cases) {
+        try {
+            CBitmapEx bmp = ReadFile(c.bytes);
+            EXPECT_TRUE(c.read) << c.name << ": read as " << bmp.GetSize().GetCX() << " x " << bmp.GetSize().GetCY();
+        } catch (const exception& e) {
+            EXPECT_FALSE(c.read) << c.name << ": " << e.what();
+            EXPECT_STREQ(e.what(), "Could not create bitmap !") << c.name;
+        }
+    }
+    // A sane short picture is still the picture with its missing rows black.
+    CBitmapEx bmp = ReadFile(headers(3, 2, kHeaders));
+    EXPECT_EQ(PixelsOf(bmp), std::vector<COLORREF>(6, 0));
+}
+
 } // namespace

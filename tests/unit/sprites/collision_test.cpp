@@ -152,6 +152,45 @@ TEST(Collide, TableSmallerThanTheSpriteThrowsInsteadOfReadingPastIt)
     EXPECT_THROW(b.Collide(&a), out_of_range);
 }
 
+TEST(Collide, TheOtherTableIsReadOnlyWhereTheCallerIsOpaque)
+{
+    // B's table is made by hand with columns shorter than B: only the parts that no opaque
+    // pixel of A meets are missing, so the test never needs them.
+    auto brokenB = [](const std::vector<int>& rowsPerColumn) {
+        ArrayT<ArrayT<int>> table(static_cast<std::uint32_t>(rowsPerColumn.size()), 16);
+        for (std::uint32_t x = 0; x < rowsPerColumn.size(); ++x)
+            for (int y = 0; y < rowsPerColumn[x]; ++y)
+                table[x].Add(1);
+        CSprite b;
+        b.SetSize(CIntSize(4, 4));
+        b.SetPixelMask(table);
+        b.SetPosition(CIntPoint(0, 0));
+        b.SetVisible(1);
+        return b;
+    };
+    const struct {
+        const char* name;
+        Art artA;
+        std::vector<int> rowsPerColumnB;
+        int nExpected;
+    } cases[] = {
+        { "columns 0 to 2 empty, A opaque only at (3, 3)", kOffsetDot, { 0, 0, 0, 4 }, HIT_ANY | HIT_BOTTOM | HIT_RIGHT },
+        { "two rows a column, A opaque only in rows 0 and 1", { "####", "####", "....", "...." }, { 2, 2, 2, 2 },
+          HIT_ANY | HIT_TOP | HIT_LEFT | HIT_RIGHT },
+    };
+    for (const auto& c : cases) {
+        CSprite a = TableSprite(c.artA, { 0, 0 });
+        CSprite b = brokenB(c.rowsPerColumnB);
+        int nBits = -1;
+        EXPECT_NO_THROW(nBits = a.Collide(&b)) << c.name;
+        EXPECT_EQ(nBits, c.nExpected) << c.name;
+    }
+    // Where A is opaque, a missing entry of B is still refused.
+    CSprite a = TableSprite(Full(4, 4), { 0, 0 });
+    CSprite b = brokenB({ 4, 4, 4, 2 });
+    EXPECT_THROW(a.Collide(&b), out_of_range);
+}
+
 TEST(Collide, SharedTablesStaySharedAfterATest)
 {
     CSprite a = TableSprite(Full(4, 4), { 0, 0 });

@@ -1,0 +1,158 @@
+#include "sdl_wav.h"
+
+#include <SDL.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace qrx {
+
+namespace {
+
+std::uint32_t ReadLe32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+void WriteLe32(std::uint8_t* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = std::uint8_t(v >> (8 * i));
+}
+
+// SDL's loader reserves the length a chunk claims before it reads what is there, so a cut file
+// whose data chunk claims 4 GiB would reserve 4 GiB. Clamped to the bytes that follow, every chunk
+// reads as SDL would have read it, without the reservation. SDL also takes a file that starts
+// with "WAVE", without the RIFF chunk around the others.
+void ClampChunkLengths(std::vector<std::uint8_t>& wav)
+{
+    std::size_t at = 0;
+    if (wav.size() >= 12 && std::memcmp(wav.data(), "RIFF", 4) == 0)
+        at = 12;
+    else if (wav.size() >= 4 && std::memcmp(wav.data(), "WAVE", 4) == 0)
+        at = 4;
+    else
+        return;
+    while (at + 8 <= wav.size()) {
+        const std::size_t following = wav.size() - at - 8;
+        const std::uint32_t length = ReadLe32(&wav[at + 4]);
+        if (length > following) {
+            WriteLe32(&wav[at + 4], std::uint32_t(following));
+            return;
+        }
+        // Chunks start at even offsets.
+        at += 8 + std::size_t(length) + (length & 1);
+    }
+}
+
+std::vector<std::uint8_t> Convert(std::vector<std::uint8_t>& wav, const SoundFormat& device)
+{
+    if (wav.empty() || wav.size() > kMaxWavFileBytes)
+        return {};
+    ClampChunkLengths(wav);
+    SDL_RWops* source = SDL_RWFromConstMem(wav.data(), int(wav.size()));
+    if (!source)
+        return {};
+    SDL_AudioSpec spec;
+    Uint8* loaded = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(source, 1, &spec, &loaded, &length))
+        return {};
+    std::unique_ptr<Uint8, void (*)(Uint8*)> owned(loaded, SDL_FreeWAV);
+    const std::uint64_t bytesPerSecond =
+        std::uint64_t(spec.freq > 0 ? spec.freq : 0) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+    if (length == 0 || !loaded || bytesPerSecond == 0 || length > bytesPerSecond * kMaxSoundSeconds)
+        return {};
+
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, device.sampleType, Uint8(device.channels),
+                          device.freq) < 0)
+        return {};
+    // The converter works in place in a buffer len_mult times the input's length.
+    const std::uint64_t capacity = std::uint64_t(length) * std::uint64_t(std::max(cvt.len_mult, 1));
+    if (capacity > std::uint64_t(INT_MAX))
+        return {};
+    std::vector<std::uint8_t> samples(capacity);
+    std::memcpy(samples.data(), loaded, length);
+    owned.reset();
+    if (!cvt.needed)
+        return samples;
+    cvt.buf = samples.data();
+    cvt.len = int(length);
+    if (SDL_ConvertAudio(&cvt) != 0 || cvt.len_cvt <= 0)
+        return {};
+    samples.resize(std::size_t(cvt.len_cvt));
+    return samples;
+}
+
+// The whole file when it is a regular file of at most kMaxWavFileBytes; empty otherwise.
+std::vector<std::uint8_t> ReadSoundFile(const char* path)
+{
+    // Not blocking: a FIFO opens at once, and is then refused as not a regular file.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::vector<std::uint8_t> bytes;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uint64_t(st.st_size) <= kMaxWavFileBytes) {
+        // One byte more than the file holds shows the end; a file that grows while it is read
+        // is read on, up to one byte past the bound.
+        bytes.resize(std::size_t(st.st_size) + 1);
+        std::size_t got = 0;
+        for (;;) {
+            if (got == bytes.size()) {
+                if (bytes.size() > kMaxWavFileBytes)
+                    break;
+                bytes.resize(std::min(bytes.size() * 2, kMaxWavFileBytes + 1));
+            }
+            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        bytes.resize(got > kMaxWavFileBytes ? 0 : got);
+    }
+    close(fd);
+    return bytes;
+}
+
+} // namespace
+
+SoundFormat RequestedSoundFormat()
+{
+    return SoundFormat { 44100, AUDIO_S16SYS, 2 };
+}
+
+std::vector<std::uint8_t> ConvertWav(std::span<const std::uint8_t> wav, const SoundFormat& device)
+{
+    try {
+        std::vector<std::uint8_t> copy(wav.begin(), wav.end());
+        return Convert(copy, device);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+std::vector<std::uint8_t> LoadWavFile(const char* path, const SoundFormat& device)
+{
+    if (!path)
+        return {};
+    try {
+        std::vector<std::uint8_t> wav = ReadSoundFile(path);
+        return Convert(wav, device);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+} // namespace qrx
