@@ -34,6 +34,9 @@ void Config::Load()
         return;
     RefString strSection("");
     RefString strLine;
+    // Each entry goes into the empty node at the end of the list, which then gets a new empty
+    // node behind it, so a file of many entries is read without walking the list for each.
+    ListT<Pair>* pEnd = &m_list;
     while (in >> strLine) {
         if (strLine.GetString()[0] == '[') {
             strSection = strLine.Mid(1, int(strLine.GetLength()) - 2);
@@ -42,7 +45,8 @@ void Config::Load()
         const int nPos = strLine.Find("=");
         if (nPos == RefString::NotFound)
             continue;
-        m_list.Append(Pair(strSection + "::" + strLine.Left(nPos), strLine.Mid(std::uint32_t(nPos) + 1, -1)));
+        pEnd->Append(Pair(strSection + "::" + strLine.Left(nPos), strLine.Mid(std::uint32_t(nPos) + 1, -1)));
+        pEnd = &pEnd->GetTail();
     }
 }
 

@@ -2,7 +2,8 @@
 // A singly linked list in which every node is itself a list: one element and the rest. Lists own
 // their elements and nodes; copying a list copies every element. Lists stay short, so the
 // operations favour clarity over speed; the ones that could run deep along a long chain (copy,
-// destruction, the walk to the end) loop instead of recursing, with the same results.
+// destruction, the walk to the end) loop instead of recursing, and the search for the last match
+// takes one pass, so that a long list costs no more than its length.
 
 #include "enumerat.h"
 #include "exceptions.h"
@@ -148,17 +149,17 @@ public:
     // match when searching Backward, the first for any other direction.
     int Find(const T& x, SearchDirection direction = Forward)
     {
-        if (direction == Backward) {
-            for (int i = GetCount() - 1; i >= 0; --i)
-                if (GetAt(unsigned(i)) == x)
-                    return i;
-            return -1;
-        }
+        // One pass from the front either way; the backward search keeps the last match.
+        int nFound = -1;
         int i = 0;
-        for (const ListT* p = this; p && !p->IsEmpty(); p = p->m_pTail, ++i)
-            if (*p->m_pHead == x)
-                return i;
-        return -1;
+        for (const ListT* p = this; p && !p->IsEmpty(); p = p->m_pTail, ++i) {
+            if (*p->m_pHead == x) {
+                nFound = i;
+                if (direction != Backward)
+                    break;
+            }
+        }
+        return nFound;
     }
 
     // Destroys every element and node behind this one; this node becomes empty with no tail.
