@@ -1,6 +1,6 @@
 #include "Config.h"
 
-#include "cfile.h"
+#include "wholefile.h"
 
 #include <filesystem>
 #include <fstream>
