@@ -2,10 +2,28 @@
 
 #include "wholefile.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+
+namespace {
+
+// One line on the error output. With bOnce a line that was already said is not said again: the
+// game reads its settings file through several objects at start.
+void Tell(const std::string& strLine, bool bOnce)
+{
+    static std::set<std::string> s_said;
+    if (bOnce && !s_said.insert(strLine).second)
+        return;
+    std::fprintf(stderr, "%s\n", strLine.c_str());
+    std::fflush(stderr);
+}
+
+} // namespace
 
 Config::Config(const RefString& strFileName)
     : m_strFileName(strFileName), m_strSection(""), m_bModified(false)
@@ -29,9 +47,29 @@ Config::~Config()
 
 void Config::Load()
 {
-    std::ifstream in(m_strFileName.GetString());
-    if (!in)
+    std::string strContents;
+    switch (ReadFileContents(m_strFileName.GetString(), s_nMaxFileSize, strContents)) {
+    case FileRead::done:
+        break;
+    case FileRead::missing:
         return;
+    case FileRead::notRegular:
+        m_strReadProblem = "not a regular file";
+        break;
+    case FileRead::tooLarge:
+        m_strReadProblem = "larger than 1 MiB";
+        break;
+    case FileRead::failed:
+        m_strReadProblem = std::strerror(errno);
+        break;
+    }
+    if (m_strReadProblem.GetLength() > 0) {
+        Tell(std::string("Settings file ") + m_strFileName.GetString() + " not read ("
+                 + m_strReadProblem.GetString() + "); using the defaults",
+             true);
+        return;
+    }
+    std::istringstream in(strContents);
     RefString strSection("");
     RefString strLine;
     // Each entry goes into the empty node at the end of the list, which then gets a new empty
@@ -157,8 +195,13 @@ RefString Config::GetValueAt(int i) const
 
 void Config::Write()
 {
-    if (!m_bModified)
+    if (!m_bModified || m_strFileName.GetLength() == 0)
         return;
+    const std::string strNotSaved = std::string("Settings not saved to ") + m_strFileName.GetString() + ": ";
+    if (m_strReadProblem.GetLength() > 0) {
+        Tell(strNotSaved + m_strReadProblem.GetString(), false);
+        return;
+    }
     std::ostringstream out;
     RefString strPrevious("");
     bool bFirst = true;
@@ -183,5 +226,6 @@ void Config::Write()
     const std::filesystem::path parent = std::filesystem::path(m_strFileName.GetString()).parent_path();
     if (!parent.empty())
         std::filesystem::create_directories(parent, ec);
-    ReplaceFileContents(m_strFileName.GetString(), strContents.data(), strContents.size());
+    if (!ReplaceFileContents(m_strFileName.GetString(), strContents.data(), strContents.size()))
+        Tell(strNotSaved + std::strerror(errno), false);
 }
