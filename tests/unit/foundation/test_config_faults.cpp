@@ -165,7 +165,9 @@ TEST_F(ConfigFaultTest, WhatIsNotASettingsFileGivesDefaultsAndIsLeftAlone)
             }
             Config again(strPath.c_str());
         }, false, 20);
-        ASSERT_TRUE(run.bEnded) << "reading hung";
+        EXPECT_TRUE(run.bEnded) << "reading hung";
+        if (!run.bEnded)
+            continue;
         EXPECT_EQ(run.nExitCode, 0);
         EXPECT_EQ(run.strStderr, "Settings file " + strPath + " not read (" + c.pszReason + "); using the defaults\n"
                                      + "Settings not saved to " + strPath + ": " + c.pszReason + "\n");
