@@ -147,18 +147,19 @@ TEST_F(LanguageTest, SettingsFileNameResolvesToTheConfigurationFolder)
         const char* name;
         std::string expected;
     };
-    // Without HOME the home folder is the one the password database names for this user.
+    // Without HOME the home folder is the one the password database names for this user; a
+    // user it does not know has none, and the settings are not kept.
     const passwd* pEntry = ::getpwuid(::getuid());
-    ASSERT_NE(pEntry, nullptr) << "the user running the tests has no entry in the password database";
-    const std::string strDatabaseHome = pEntry->pw_dir;
+    const std::string strDatabaseHome = pEntry != nullptr ? pEntry->pw_dir : "";
+    const std::string strFromDatabase = strDatabaseHome.empty() ? "" : strDatabaseHome + "/.config/quarrix/quarrix.ini";
     const Case cases[] = {
         {"XDG_CONFIG_HOME", "/tmp/cfg", "/home/u", "quarrix.ini", "/tmp/cfg/quarrix/quarrix.ini"},
         {"no XDG_CONFIG_HOME", nullptr, "/home/u", "quarrix.ini", "/home/u/.config/quarrix/quarrix.ini"},
         {"empty XDG_CONFIG_HOME", "", "/home/u", "quarrix.ini", "/home/u/.config/quarrix/quarrix.ini"},
         {"relative XDG_CONFIG_HOME", "cfg", "/home/u", "quarrix.ini", "/home/u/.config/quarrix/quarrix.ini"},
         {"absolute name", "/tmp/cfg", "/home/u", "/var/tmp/q.ini", "/var/tmp/q.ini"},
-        {"no HOME", nullptr, nullptr, "quarrix.ini", strDatabaseHome + "/.config/quarrix/quarrix.ini"},
-        {"empty HOME", "cfg", "", "quarrix.ini", strDatabaseHome + "/.config/quarrix/quarrix.ini"},
+        {"no HOME", nullptr, nullptr, "quarrix.ini", strFromDatabase},
+        {"empty HOME", "cfg", "", "quarrix.ini", strFromDatabase},
         {"no HOME, XDG_CONFIG_HOME", "/tmp/cfg", nullptr, "quarrix.ini", "/tmp/cfg/quarrix/quarrix.ini"},
     };
     const char* pszHome = std::getenv("HOME");
