@@ -141,7 +141,7 @@ CString CGameWnd::GetSettingsFilePath() const
     if (strFolder.empty()) {
         // Never the current folder, which may be anywhere: the game keeps its choices in memory.
         if (!m_bToldNoHome) {
-            std::fprintf(stderr, "Settings are not saved: there is no home folder (HOME is not set, and the "
+            std::fprintf(stderr, "Settings are not saved: there is no home folder (HOME is empty or not set, and the "
                                  "password database names none for this user)\n");
             m_bToldNoHome = true;
         }

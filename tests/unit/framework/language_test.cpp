@@ -211,7 +211,7 @@ TEST_F(LanguageTest, WithoutAHomeFolderNothingIsSavedAndThatIsSaidOnce)
     });
     EXPECT_TRUE(run.bEnded);
     EXPECT_EQ(run.nExitCode, 0);
-    EXPECT_EQ(run.strStderr, "Settings are not saved: there is no home folder (HOME is not set, and the "
+    EXPECT_EQ(run.strStderr, "Settings are not saved: there is no home folder (HOME is empty or not set, and the "
                              "password database names none for this user)\n");
     EXPECT_TRUE(fs::is_empty(current.Path()));
 }
