@@ -49,10 +49,3 @@ public:
 private:
     std::FILE* m_pFile = nullptr;
 };
-
-// Replaces the named file by nSize bytes at once: they go to a new file in the same folder,
-// which is flushed to the disk and then renamed over the old one, so a crash, a kill or a full
-// disk leaves either the old file or the new one, never a part. A new file gets the usual
-// permissions (0666 less the umask), a replaced one keeps its own, and one that may not be
-// written is not replaced. Returns FALSE, with the old file untouched, when anything fails.
-BOOL ReplaceFileContents(LPCTSTR pszFileName, const void* pData, std::size_t nSize);

@@ -1,11 +1,29 @@
 #include "Config.h"
 
-#include "cfile.h"
+#include "wholefile.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+
+namespace {
+
+// One line on the error output. With bOnce a line that was already said is not said again: the
+// game reads its settings file through several objects at start.
+void Tell(const std::string& strLine, bool bOnce)
+{
+    static std::set<std::string> s_said;
+    if (bOnce && !s_said.insert(strLine).second)
+        return;
+    std::fprintf(stderr, "%s\n", strLine.c_str());
+    std::fflush(stderr);
+}
+
+} // namespace
 
 Config::Config(const RefString& strFileName)
     : m_strFileName(strFileName), m_strSection(""), m_bModified(false)
@@ -29,11 +47,34 @@ Config::~Config()
 
 void Config::Load()
 {
-    std::ifstream in(m_strFileName.GetString());
-    if (!in)
+    std::string strContents;
+    switch (ReadFileContents(m_strFileName.GetString(), s_nMaxFileSize, strContents)) {
+    case FileRead::done:
+        break;
+    case FileRead::missing:
         return;
+    case FileRead::notRegular:
+        m_strReadProblem = "not a regular file";
+        break;
+    case FileRead::tooLarge:
+        m_strReadProblem = "larger than 1 MiB";
+        break;
+    case FileRead::failed:
+        m_strReadProblem = std::strerror(errno);
+        break;
+    }
+    if (m_strReadProblem.GetLength() > 0) {
+        Tell(std::string("Settings file ") + m_strFileName.GetString() + " not read ("
+                 + m_strReadProblem.GetString() + "); using the defaults",
+             true);
+        return;
+    }
+    std::istringstream in(strContents);
     RefString strSection("");
     RefString strLine;
+    // Each entry goes into the empty node at the end of the list, which then gets a new empty
+    // node behind it, so a file of many entries is read without walking the list for each.
+    ListT<Pair>* pEnd = &m_list;
     while (in >> strLine) {
         if (strLine.GetString()[0] == '[') {
             strSection = strLine.Mid(1, int(strLine.GetLength()) - 2);
@@ -42,7 +83,8 @@ void Config::Load()
         const int nPos = strLine.Find("=");
         if (nPos == RefString::NotFound)
             continue;
-        m_list.Append(Pair(strSection + "::" + strLine.Left(nPos), strLine.Mid(std::uint32_t(nPos) + 1, -1)));
+        pEnd->Append(Pair(strSection + "::" + strLine.Left(nPos), strLine.Mid(std::uint32_t(nPos) + 1, -1)));
+        pEnd = &pEnd->GetTail();
     }
 }
 
@@ -153,8 +195,13 @@ RefString Config::GetValueAt(int i) const
 
 void Config::Write()
 {
-    if (!m_bModified)
+    if (!m_bModified || m_strFileName.GetLength() == 0)
         return;
+    const std::string strNotSaved = std::string("Settings not saved to ") + m_strFileName.GetString() + ": ";
+    if (m_strReadProblem.GetLength() > 0) {
+        Tell(strNotSaved + m_strReadProblem.GetString(), false);
+        return;
+    }
     std::ostringstream out;
     RefString strPrevious("");
     bool bFirst = true;
@@ -179,5 +226,6 @@ void Config::Write()
     const std::filesystem::path parent = std::filesystem::path(m_strFileName.GetString()).parent_path();
     if (!parent.empty())
         std::filesystem::create_directories(parent, ec);
-    ReplaceFileContents(m_strFileName.GetString(), strContents.data(), strContents.size());
+    if (!ReplaceFileContents(m_strFileName.GetString(), strContents.data(), strContents.size()))
+        Tell(strNotSaved + std::strerror(errno), false);
 }

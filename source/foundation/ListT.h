@@ -2,7 +2,9 @@
 // A singly linked list in which every node is itself a list: one element and the rest. Lists own
 // their elements and nodes; copying a list copies every element. Lists stay short, so the
 // operations favour clarity over speed; the ones that could run deep along a long chain (copy,
-// destruction, the walk to the end) loop instead of recursing, with the same results.
+// destruction, the walk to the end) loop instead of recursing, the search for the last match
+// takes one pass, and inserting or removing relinks nodes instead of copying the rest, so that a
+// long list costs no more than its length.
 
 #include "enumerat.h"
 #include "exceptions.h"
@@ -109,12 +111,23 @@ public:
         p->m_pTail = pNode;
     }
 
-    // Inserts a copy of x before element n (n below GetCount).
+    // Inserts a copy of x before element n (n below GetCount). The node's element and rest move
+    // one node on, so nothing behind it is copied.
     void InsertAt(const T& x, unsigned int n)
     {
         ListT& node = GetListAt(n);
-        ListT temp(x, node);
-        node = temp;
+        T* pElement = QRX_NEW(T);
+        try {
+            *pElement = x;
+        } catch (...) {
+            delete pElement;
+            throw;
+        }
+        ListT* pMoved = QRX_NEW(ListT);
+        pMoved->m_pHead = node.m_pHead;
+        pMoved->m_pTail = node.m_pTail;
+        node.m_pHead = pElement;
+        node.m_pTail = pMoved;
     }
 
     // Removes element n; an index at or past the end changes nothing.
@@ -129,8 +142,14 @@ public:
         if (p->IsEmpty())
             return;
         if (p->HasTail()) {
-            ListT* pRest = p->m_pTail;
-            *p = *pRest;        // copies the rest, then destroys the old head and the old rest
+            // The next node's element and rest move into this node; nothing is copied.
+            ListT* pNext = p->m_pTail;
+            delete p->m_pHead;
+            p->m_pHead = pNext->m_pHead;
+            p->m_pTail = pNext->m_pTail;
+            pNext->m_pHead = nullptr;
+            pNext->m_pTail = nullptr;
+            delete pNext;
         } else {
             p->RemoveAll();
         }
@@ -148,17 +167,17 @@ public:
     // match when searching Backward, the first for any other direction.
     int Find(const T& x, SearchDirection direction = Forward)
     {
-        if (direction == Backward) {
-            for (int i = GetCount() - 1; i >= 0; --i)
-                if (GetAt(unsigned(i)) == x)
-                    return i;
-            return -1;
-        }
+        // One pass from the front either way; the backward search keeps the last match.
+        int nFound = -1;
         int i = 0;
-        for (const ListT* p = this; p && !p->IsEmpty(); p = p->m_pTail, ++i)
-            if (*p->m_pHead == x)
-                return i;
-        return -1;
+        for (const ListT* p = this; p && !p->IsEmpty(); p = p->m_pTail, ++i) {
+            if (*p->m_pHead == x) {
+                nFound = i;
+                if (direction != Backward)
+                    break;
+            }
+        }
+        return nFound;
     }
 
     // Destroys every element and node behind this one; this node becomes empty with no tail.

@@ -1,14 +1,13 @@
 #include "cgamewnd.h"
 
 #include "Config.h"
+#include "configfolder.h"
 #include "exceptions.h"
 #include "refobj.h"
 #include "gdi.h"
 #include "mm.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 int CGameWnd::s_nLanguage = LANGUAGE_GERMAN;
@@ -47,19 +46,6 @@ const char* PlatformTag()
 #else
     return " (Unix)";
 #endif
-}
-
-// The user's configuration folder of the program, or empty when the environment names none.
-std::filesystem::path ConfigFolder()
-{
-    // A relative XDG_CONFIG_HOME is invalid by the base-directory rules and is ignored.
-    const char* pszXdg = std::getenv("XDG_CONFIG_HOME");
-    if (pszXdg != nullptr && pszXdg[0] == '/')
-        return std::filesystem::path(pszXdg) / "quarrix";
-    const char* pszHome = std::getenv("HOME");
-    if (pszHome != nullptr && pszHome[0] != '\0')
-        return std::filesystem::path(pszHome) / ".config" / "quarrix";
-    return {};
 }
 
 } // namespace
@@ -151,10 +137,17 @@ CString CGameWnd::GetSettingsFilePath() const
     const char* pszName = m_strSettingsFile;
     if (pszName[0] == '\0' || pszName[0] == '/')
         return m_strSettingsFile;
-    std::filesystem::path folder = ConfigFolder();
-    if (folder.empty())
-        return m_strSettingsFile;
-    return CString((folder / pszName).string().c_str());
+    const std::string strFolder = UserConfigFolder("quarrix");
+    if (strFolder.empty()) {
+        // Never the current folder, which may be anywhere: the game keeps its choices in memory.
+        if (!m_bToldNoHome) {
+            std::fprintf(stderr, "Settings are not saved: there is no home folder (HOME is empty or not set, and the "
+                                 "password database names none for this user)\n");
+            m_bToldNoHome = true;
+        }
+        return CString("");
+    }
+    return CString((strFolder + "/" + pszName).c_str());
 }
 
 CString CGameWnd::GetAboutText() const

@@ -100,7 +100,8 @@ public:
 
     // The settings file in use: m_strSettingsFile as it is when it is an absolute path, else that
     // name in the user's configuration folder ($XDG_CONFIG_HOME/quarrix/, by default
-    // ~/.config/quarrix/). Read the start settings from this path.
+    // ~/.config/quarrix/). Read the start settings from this path. Empty, and said once on the
+    // error output, when the user has no home folder: the settings are then not kept.
     CString GetSettingsFilePath() const;
 
     // The text the About box shows: title, version, platform, credits, compiler and library.
@@ -123,6 +124,7 @@ protected:
     CString m_strCredits;           // credits line of the About text
     CString m_strVersion;           // version of the About text
     CString m_strSettingsFile;      // settings file name; see GetSettingsFilePath
+    mutable bool m_bToldNoHome = false;     // the missing home folder has been reported
 
     static int s_nLanguage;         // LANGUAGE_GERMAN or LANGUAGE_ENGLISH; 0 at program start
 

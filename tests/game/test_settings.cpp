@@ -3,6 +3,11 @@
 
 #include "gamefixture.h"
 #include "menus.h"
+#include "test_files.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -115,4 +120,34 @@ TEST_F(SettingsTest, ChoosingDeutschKeepsTheKeyboardEntryOut)
     EXPECT_EQ(ControlMenu(*m_pWnd, s_german)->GetMenuItemCount(), 2u);
     m_pSession->Command(ID_LANGUAGE_ENGLISH);
     EXPECT_EQ(ControlMenu(*m_pWnd, s_english)->GetMenuItemCount(), 2u);
+}
+
+// A settings file that is a link to a file not there yet stays a link: the game's settings are
+// written where it points.
+TEST_F(SettingsTest, ALinkToAMissingFileStaysALinkAndItsTargetGetsTheSettings)
+{
+    const std::filesystem::path target = m_pathConfig / "dotfiles" / "quarrix.ini";
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::remove(SettingsFile());
+    std::filesystem::create_symlink(target, SettingsFile());
+    Restart(2);
+    EXPECT_TRUE(std::filesystem::is_symlink(SettingsFile()));
+    EXPECT_EQ(ReadWholeFile(target.string()), "[Options]\nLanguage=1\n");
+    m_pSession->Command(ID_LANGUAGE_GERMAN);
+    EXPECT_TRUE(std::filesystem::is_symlink(SettingsFile()));
+    EXPECT_EQ(ReadWholeFile(target.string()), "[Options]\nLanguage=0\n");
+}
+
+// What a write killed before its rename left beside the file goes at the next start, though the
+// settings themselves are unchanged; other files stay.
+TEST_F(SettingsTest, TemporaryFilesOfAKilledWriteGoAtTheNextStart)
+{
+    const std::filesystem::path folder = SettingsFile().parent_path();
+    WriteWholeFile((folder / "quarrix.ini.tmp314159").string(), "[Options]\nLang");
+    WriteWholeFile((folder / "notes.txt").string(), "mine");
+    Restart(2);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"notes.txt", "quarrix.ini"}));
 }

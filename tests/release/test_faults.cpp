@@ -5,11 +5,13 @@
 #include "gamefixture.h"
 #include "headless_backend.h"
 #include "menus.h"
+#include "stderr_capture.h"
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -249,14 +251,23 @@ TEST_P(SettingsStoreTest, TheGameRunsAndTheChoicesStayInMemory)
     EXPECT_EQ(CGameWnd::GetLanguage(), LANGUAGE_ENGLISH);
     EXPECT_EQ(MenuTitles(*m_pWnd), (std::vector<std::string>{"Game", "Options", "Help"}));
 
-    // The player's choices take effect although they cannot be stored.
-    m_pSession->Command(ID_LANGUAGE_GERMAN);
-    EXPECT_EQ(CGameWnd::GetLanguage(), LANGUAGE_GERMAN);
-    EXPECT_EQ(MenuTitles(*m_pWnd), (std::vector<std::string>{"Spiel", "Optionen", "Hilfe"}));
-    m_pSession->Command(ID_CONTROL_JOYSTICK);
-    EXPECT_EQ(m_pWnd->GetControl(), CONTROL_JOYSTICK);
-    EXPECT_TRUE(IsChecked(m_pWnd->GetMenu(), ID_CONTROL_JOYSTICK));
-    m_pSession->Command(ID_CONTROL_MOUSE);
+    // The player's choices take effect although they cannot be stored, and each choice that
+    // was not stored is told on the error output, naming the file.
+    {
+        const StderrCapture stderrCapture;
+        m_pSession->Command(ID_LANGUAGE_GERMAN);
+        EXPECT_EQ(CGameWnd::GetLanguage(), LANGUAGE_GERMAN);
+        EXPECT_EQ(MenuTitles(*m_pWnd), (std::vector<std::string>{"Spiel", "Optionen", "Hilfe"}));
+        m_pSession->Command(ID_CONTROL_JOYSTICK);
+        EXPECT_EQ(m_pWnd->GetControl(), CONTROL_JOYSTICK);
+        EXPECT_TRUE(IsChecked(m_pWnd->GetMenu(), ID_CONTROL_JOYSTICK));
+        m_pSession->Command(ID_CONTROL_MOUSE);
+        std::istringstream lines(stderrCapture.Text());
+        int nLines = 0;
+        for (std::string strLine; std::getline(lines, strLine); ++nLines)
+            EXPECT_EQ(strLine.rfind("Settings not saved to " + m_settings.string() + ": ", 0), 0u) << strLine;
+        EXPECT_EQ(nLines, 3);
+    }
     EXPECT_FALSE(fs::is_regular_file(m_settings));
     EXPECT_TRUE(m_pSession->TakeMessageBoxes().empty());
 

@@ -4,16 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <stdlib.h>
-#include <sys/stat.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -23,7 +17,6 @@ protected:
     static std::string Contents(const std::string& strPath) { return ReadWholeFile(strPath); }
 
     TempFolder m_folder { "qrx-cfile" };
-    const fs::path& m_dir = m_folder.Path();
 };
 
 } // namespace
@@ -74,47 +67,4 @@ TEST_F(CFileTest, OpenModes)
     ASSERT_TRUE(file.Open(strPath.c_str(), CFile::modeCreate | CFile::modeWrite));
     file.Close();
     EXPECT_EQ(Contents(strPath), "");
-}
-
-TEST_F(CFileTest, ReplaceFileContentsLeavesIdenticalContentsAlone)
-{
-    // The same bytes again keep the very file (no new one renamed over it); a prefix or a
-    // longer text is a change.
-    const std::string strPath = Path("settings.ini");
-    ASSERT_TRUE(ReplaceFileContents(strPath.c_str(), "[Options]\n", 10));
-    struct stat before {};
-    ASSERT_EQ(::stat(strPath.c_str(), &before), 0);
-    EXPECT_TRUE(ReplaceFileContents(strPath.c_str(), "[Options]\n", 10));
-    struct stat after {};
-    ASSERT_EQ(::stat(strPath.c_str(), &after), 0);
-    EXPECT_EQ(before.st_ino, after.st_ino);
-
-    EXPECT_TRUE(ReplaceFileContents(strPath.c_str(), "[Options]", 9));
-    EXPECT_EQ(Contents(strPath), "[Options]");
-    EXPECT_TRUE(ReplaceFileContents(strPath.c_str(), "[Options]\n\n", 11));
-    EXPECT_EQ(Contents(strPath), "[Options]\n\n");
-}
-
-TEST_F(CFileTest, ReplaceFileContentsSwapsTheWholeFile)
-{
-    const std::string strPath = Path("settings.ini");
-    EXPECT_TRUE(ReplaceFileContents(strPath.c_str(), "first\n", 6));
-    EXPECT_EQ(Contents(strPath), "first\n");
-    EXPECT_TRUE(ReplaceFileContents(strPath.c_str(), "", 0));
-    EXPECT_EQ(Contents(strPath), "");
-    EXPECT_TRUE(ReplaceFileContents(strPath.c_str(), "second\n", 7));
-    EXPECT_EQ(Contents(strPath), "second\n");
-
-    // A folder in the way, or a missing folder, is a failure that leaves everything as it was.
-    const std::string strFolder = Path("folder.ini");
-    fs::create_directory(strFolder);
-    EXPECT_FALSE(ReplaceFileContents(strFolder.c_str(), "x", 1));
-    EXPECT_TRUE(fs::is_directory(strFolder));
-    EXPECT_FALSE(ReplaceFileContents(Path("missing/settings.ini").c_str(), "x", 1));
-    EXPECT_FALSE(ReplaceFileContents("", "x", 1));
-
-    int nFiles = 0;
-    for (const auto& entry : fs::directory_iterator(m_dir))
-        nFiles += entry.is_regular_file();
-    EXPECT_EQ(nFiles, 1);       // no temporary file is left behind
 }

@@ -1,5 +1,6 @@
 #include "Config.h"
 
+#include "child_run.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -24,32 +25,21 @@ class ConfigTest : public testing::Test {
 protected:
     void WriteFile(const std::string& strContents) { WriteWholeFile(m_strFile, strContents); }
     std::string ReadFile() const { return ReadWholeFile(m_strFile); }
-    // Runs the settings change as a user whom permissions bind. The superuser ignores them, so
-    // under root the folder is handed to "nobody" and the change runs in a child that is nobody.
-    void ChangeLanguageAsAnOrdinaryUser()
+    // Runs the settings change as a user whom permissions bind (the superuser ignores them, so
+    // under root the folder is handed to "nobody" and the change runs as nobody), and gives
+    // what it said on the error output.
+    std::string ChangeLanguageAsAnOrdinaryUser()
     {
-        auto change = [this] {
+        if (::geteuid() == 0) {
+            for (const fs::path& path : { m_dir, fs::path(m_strFile) })
+                EXPECT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+        }
+        const ChildRun run = RunInChild([this] {
             Config cfg(m_strFile.c_str());
             cfg.Set("Language", RefString(0));
-        };
-        if (::geteuid() != 0) {
-            change();
-            return;
-        }
-        constexpr uid_t kNobody = 65534;
-        for (const fs::path& path : { m_dir, fs::path(m_strFile) })
-            ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-                ::_exit(2);
-            change();
-            ::_exit(0);
-        }
-        int nStatus = 0;
-        ASSERT_EQ(::waitpid(pid, &nStatus, 0), pid);
-        ASSERT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0) << "the child could not become nobody";
+        }, true);
+        EXPECT_TRUE(run.bEnded && run.nExitCode == 0) << "the child could not become nobody";
+        return run.strStderr;
     }
     // The files in the folder, to show no temporary file is left behind.
     std::vector<std::string> Files() const
@@ -218,51 +208,46 @@ TEST_F(ConfigTest, RemoveTakesTheLastPairEqualInKeyAndValue)
     EXPECT_EQ(ReadFile(), "[S]\nk=1\nk=2\n");
 }
 
-TEST_F(ConfigTest, AFullDiskLeavesTheOldFileWhole)
+// A failed write loses the change and says so, naming the file and the reason.
+TEST_F(ConfigTest, AFullDiskLeavesTheOldFileWholeAndSaysSo)
 {
     const std::string strOld = "[Options]\nLanguage=1\nControl=4\n";
     WriteFile(strOld);
 
     // A full disk: the child may write only a few bytes into any file.
-    pid_t pid = fork();
-    ASSERT_NE(pid, -1);
-    if (pid == 0) {
+    const ChildRun run = RunInChild([this] {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit { 16, 16 };
         setrlimit(RLIMIT_FSIZE, &limit);
-        {
-            Config cfg(m_strFile.c_str());
-            cfg.SetSection("Options");
-            cfg.Set("Language", RefString(0));
-        }
-        _exit(0);
-    }
-    int nStatus = 0;
-    waitpid(pid, &nStatus, 0);
-    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+        Config cfg(m_strFile.c_str());
+        cfg.SetSection("Options");
+        cfg.Set("Language", RefString(0));
+    });
+    EXPECT_TRUE(run.bEnded && run.nExitCode == 0);
+    EXPECT_EQ(run.strStderr, "Settings not saved to " + m_strFile + ": File too large\n");
     EXPECT_EQ(ReadFile(), strOld);
     EXPECT_EQ(Files(), std::vector<std::string> { "quarrix.ini" });
 }
 
-TEST_F(ConfigTest, AnUnwritableFolderLeavesTheOldFileWhole)
+TEST_F(ConfigTest, AnUnwritableFolderLeavesTheOldFileWholeAndSaysSo)
 {
     const std::string strOld = "[Options]\nLanguage=1\n";
     WriteFile(strOld);
     fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
     if (::geteuid() != 0 && access(m_dir.c_str(), W_OK) == 0)
         GTEST_SKIP() << "running with rights that ignore folder permissions";
-    ChangeLanguageAsAnOrdinaryUser();
+    EXPECT_EQ(ChangeLanguageAsAnOrdinaryUser(), "Settings not saved to " + m_strFile + ": Permission denied\n");
     EXPECT_EQ(ReadFile(), strOld);
 }
 
-TEST_F(ConfigTest, AReadOnlyFileIsNotReplaced)
+TEST_F(ConfigTest, AReadOnlyFileIsNotReplacedAndThatIsSaid)
 {
     const std::string strOld = "[Options]\nLanguage=1\n";
     WriteFile(strOld);
     fs::permissions(m_strFile, fs::perms::owner_read, fs::perm_options::replace);
     if (::geteuid() != 0 && access(m_strFile.c_str(), W_OK) == 0)
         GTEST_SKIP() << "running with rights that ignore file permissions";
-    ChangeLanguageAsAnOrdinaryUser();
+    EXPECT_EQ(ChangeLanguageAsAnOrdinaryUser(), "Settings not saved to " + m_strFile + ": Permission denied\n");
     EXPECT_EQ(ReadFile(), strOld);
     EXPECT_EQ(Files(), std::vector<std::string> { "quarrix.ini" });
 }

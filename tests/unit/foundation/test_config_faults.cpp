@@ -2,6 +2,7 @@
 
 #include "Config.h"
 
+#include "child_run.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,14 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,7 +57,7 @@ TEST_F(ConfigFaultTest, ASettingsFileThatIsAFolderGivesDefaults)
     EXPECT_TRUE(fs::is_directory(m_strFile));
 }
 
-TEST_F(ConfigFaultTest, AFolderThatCannotBeCreatedLosesTheChangeQuietly)
+TEST_F(ConfigFaultTest, AFolderThatCannotBeCreatedLosesTheChange)
 {
     std::ofstream(m_dir / "blocker") << "a file where the folder should be";
     const std::string strPath = (m_dir / "blocker" / "quarrix" / "quarrix.ini").string();
@@ -104,10 +109,12 @@ TEST_F(ConfigFaultTest, BinaryGarbageNeverBreaksReadingOrWriting)
     }
 }
 
-TEST_F(ConfigFaultTest, ALineOfOneMebibyteIsReadWhole)
+TEST_F(ConfigFaultTest, AFileAtTheSizeBoundIsReadWholeWithItsLongLines)
 {
-    const std::string strHuge(1 << 20, 'x');
-    WriteFile(strHuge + "\n[Options]\nBlob=" + strHuge + "\r\nLanguage=1\n" + strHuge);
+    const std::string strHuge(400 * 1024, 'x');
+    std::string strText = strHuge + "\n[Options]\nBlob=" + strHuge + "\r\nLanguage=1\n";
+    strText += std::string(Config::s_nMaxFileSize - strText.size(), 'z');
+    WriteFile(strText);
     {
         Config cfg(m_strFile.c_str());
         cfg.SetSection("Options");
@@ -118,6 +125,54 @@ TEST_F(ConfigFaultTest, ALineOfOneMebibyteIsReadWhole)
         cfg.Set("Control", RefString(2));
     }
     EXPECT_EQ(ReadFile(), "[Options]\nControl=2\nBlob=" + strHuge + "\nLanguage=1\n");
+}
+
+// Whatever stands at the name in place of a settings file of sane size gives the defaults at
+// once and says so, once however often it is read, and is left as it was: a FIFO would block
+// the start for ever, a link to /dev/zero feed it for ever, a huge file take minutes.
+TEST_F(ConfigFaultTest, WhatIsNotASettingsFileGivesDefaultsAndIsLeftAlone)
+{
+    const std::string strOversized = "[Options]\nLanguage=0\n" + std::string(Config::s_nMaxFileSize, ';');
+    const struct {
+        const char* pszName;
+        std::function<void(const std::string&)> make;
+        std::function<bool(const std::string&)> unchanged;
+        const char* pszReason;
+    } cases[] = {
+        { "a link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+          [](const std::string& p) { return fs::read_symlink(p) == "/dev/zero"; }, "not a regular file" },
+        { "a link to /dev/full", [](const std::string& p) { fs::create_symlink("/dev/full", p); },
+          [](const std::string& p) { return fs::read_symlink(p) == "/dev/full"; }, "not a regular file" },
+        { "a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+          [](const std::string& p) { return fs::is_fifo(fs::symlink_status(p)); }, "not a regular file" },
+        { "a folder", [](const std::string& p) { fs::create_directory(p); },
+          [](const std::string& p) { return fs::is_empty(p); }, "not a regular file" },
+        { "a byte over the bound", [&](const std::string& p) { WriteWholeFile(p, strOversized); },
+          [&](const std::string& p) { return ReadWholeFile(p) == strOversized; }, "larger than 1 MiB" },
+    };
+    int nCase = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const std::string strPath = m_folder.File("quarrix" + std::to_string(nCase++) + ".ini");
+        c.make(strPath);
+        const ChildRun run = RunInChild([&strPath] {
+            {
+                Config cfg(strPath.c_str());
+                if (cfg.GetCount() != 0 || cfg.GetInt("Language", 7) != 7)
+                    ::_exit(3);
+                cfg.SetSection("Options");
+                cfg.Set("Language", RefString(1));
+            }
+            Config again(strPath.c_str());
+        }, false, 20);
+        EXPECT_TRUE(run.bEnded) << "reading hung";
+        if (!run.bEnded)
+            continue;
+        EXPECT_EQ(run.nExitCode, 0);
+        EXPECT_EQ(run.strStderr, "Settings file " + strPath + " not read (" + c.pszReason + "); using the defaults\n"
+                                     + "Settings not saved to " + strPath + ": " + c.pszReason + "\n");
+        EXPECT_TRUE(c.unchanged(strPath));
+    }
 }
 
 // A writer stores settings of 64 KiB over and over until it is killed at a random moment; the
@@ -159,6 +214,16 @@ TEST_F(ConfigFaultTest, KillingAWriterNeverLeavesAMissingOrTruncatedFile)
         EXPECT_EQ(strBlob, std::string(nBlob, strBlob[0])) << "after kill " << nKill;
         EXPECT_NE(cfg.GetInt("Language", -1), -1);
     }
-    // Temporary files of killed writers may remain beside it, but never in its place.
+    // Killed writers leave their temporary files beside it, never in its place; the next write
+    // removes them.
     EXPECT_TRUE(fs::is_regular_file(m_strFile));
+    {
+        Config cfg(m_strFile.c_str());
+        cfg.SetSection("Options");
+        cfg.Set("Language", RefString(2));
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string> { "quarrix.ini" });
 }

@@ -1,11 +1,18 @@
+#include "child_run.h"
 #include "failing_new.h"
 #include "test_files.h"
 #include "test_game_wnd.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
+
+namespace fs = std::filesystem;
 
 bool IsChecked(CMenu* pMenu, UINT nID)
 {
@@ -136,16 +143,24 @@ TEST_F(LanguageTest, SettingsFileNameResolvesToTheConfigurationFolder)
     struct Case {
         const char* label;
         const char* xdg;     // null: unset
-        const char* home;
+        const char* home;    // null: unset
         const char* name;
-        const char* expected;
+        std::string expected;
     };
+    // Without HOME the home folder is the one the password database names for this user; a
+    // user it does not know has none, and the settings are not kept.
+    const passwd* pEntry = ::getpwuid(::getuid());
+    const std::string strDatabaseHome = pEntry != nullptr ? pEntry->pw_dir : "";
+    const std::string strFromDatabase = strDatabaseHome.empty() ? "" : strDatabaseHome + "/.config/quarrix/quarrix.ini";
     const Case cases[] = {
         {"XDG_CONFIG_HOME", "/tmp/cfg", "/home/u", "quarrix.ini", "/tmp/cfg/quarrix/quarrix.ini"},
         {"no XDG_CONFIG_HOME", nullptr, "/home/u", "quarrix.ini", "/home/u/.config/quarrix/quarrix.ini"},
         {"empty XDG_CONFIG_HOME", "", "/home/u", "quarrix.ini", "/home/u/.config/quarrix/quarrix.ini"},
         {"relative XDG_CONFIG_HOME", "cfg", "/home/u", "quarrix.ini", "/home/u/.config/quarrix/quarrix.ini"},
         {"absolute name", "/tmp/cfg", "/home/u", "/var/tmp/q.ini", "/var/tmp/q.ini"},
+        {"no HOME", nullptr, nullptr, "quarrix.ini", strFromDatabase},
+        {"empty HOME", "cfg", "", "quarrix.ini", strFromDatabase},
+        {"no HOME, XDG_CONFIG_HOME", "/tmp/cfg", nullptr, "quarrix.ini", "/tmp/cfg/quarrix/quarrix.ini"},
     };
     const char* pszHome = std::getenv("HOME");
     const std::string strOldHome = pszHome != nullptr ? pszHome : "";
@@ -155,7 +170,10 @@ TEST_F(LanguageTest, SettingsFileNameResolvesToTheConfigurationFolder)
             ::setenv("XDG_CONFIG_HOME", c.xdg, 1);
         else
             ::unsetenv("XDG_CONFIG_HOME");
-        ::setenv("HOME", c.home, 1);
+        if (c.home != nullptr)
+            ::setenv("HOME", c.home, 1);
+        else
+            ::unsetenv("HOME");
         m_pWnd->SetSettingsFile(c.name);
         EXPECT_EQ(std::string(m_pWnd->GetSettingsFilePath()), c.expected);
     }
@@ -165,6 +183,37 @@ TEST_F(LanguageTest, SettingsFileNameResolvesToTheConfigurationFolder)
         ::unsetenv("HOME");
     ::setenv("XDG_CONFIG_HOME", m_config.Folder().c_str(), 1);
     m_pWnd->SetSettingsFile("quarrix.ini");
+}
+
+// A user with no home at all (no HOME, no entry in the password database) plays with the choices
+// kept in memory: nothing is written anywhere, not into the current folder either, and that is
+// said once.
+TEST_F(LanguageTest, WithoutAHomeFolderNothingIsSavedAndThatIsSaidOnce)
+{
+    constexpr uid_t kUnknownUser = 54321;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can become a user the password database does not know";
+    if (::getpwuid(kUnknownUser) != nullptr)
+        GTEST_SKIP() << "user " << kUnknownUser << " exists here";
+    TempFolder current("qrx-nohome");
+    fs::permissions(current.Path(), fs::perms::all, fs::perm_options::replace);
+    const ChildRun run = RunInChild([&] {
+        ::unsetenv("HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
+        if (::chdir(current.Path().c_str()) != 0 || ::setgid(kUnknownUser) != 0 || ::setuid(kUnknownUser) != 0)
+            ::_exit(2);
+        if (!std::string(m_pWnd->GetSettingsFilePath()).empty())
+            ::_exit(3);
+        Command(ID_LANGUAGE_GERMAN);
+        Command(ID_CONTROL_JOYSTICK);
+        if (CGameWnd::GetLanguage() != LANGUAGE_GERMAN || m_pWnd->GetControl() != CONTROL_JOYSTICK)
+            ::_exit(4);
+    });
+    EXPECT_TRUE(run.bEnded);
+    EXPECT_EQ(run.nExitCode, 0);
+    EXPECT_EQ(run.strStderr, "Settings are not saved: there is no home folder (HOME is empty or not set, and the "
+                             "password database names none for this user)\n");
+    EXPECT_TRUE(fs::is_empty(current.Path()));
 }
 
 using LanguageDeathTest = LanguageTest;

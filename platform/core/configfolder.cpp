@@ -1,0 +1,45 @@
+#include "configfolder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The real user's home folder in the password database, or empty.
+std::string PasswordDatabaseHome()
+{
+    const long nSuggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(nSuggested > 0 ? std::size_t(nSuggested) : 1024);
+    for (;;) {
+        passwd entry {};
+        passwd* pFound = nullptr;
+        const int nError = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &pFound);
+        if (nError == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (nError != 0 || pFound == nullptr || pFound->pw_dir == nullptr)
+            return {};
+        return pFound->pw_dir;
+    }
+}
+
+} // namespace
+
+std::string UserConfigFolder(const char* pszProgram)
+{
+    const char* pszXdg = std::getenv("XDG_CONFIG_HOME");
+    if (pszXdg != nullptr && pszXdg[0] == '/')
+        return std::string(pszXdg) + "/" + pszProgram;
+    const char* pszHome = std::getenv("HOME");
+    std::string strHome = pszHome != nullptr ? pszHome : "";
+    if (strHome.empty())
+        strHome = PasswordDatabaseHome();
+    if (strHome.empty())
+        return {};
+    return strHome + "/.config/" + pszProgram;
+}

@@ -1,0 +1,267 @@
+#include "wholefile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Closes the descriptor when it goes, keeping errno as it was, so a failure's reason survives.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0) {
+            const int nError = errno;
+            ::close(m_fd);
+            errno = nError;
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens for reading without blocking, as a FIFO would block until it has a writer.
+int OpenToRead(const char* pszPath, int nExtraFlags = 0)
+{
+    return ::open(pszPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | nExtraFlags);
+}
+
+// Whether the open file holds exactly these bytes.
+bool SameContents(int fd, const void* pData, std::size_t nSize)
+{
+    const auto* pBytes = static_cast<const unsigned char*>(pData);
+    unsigned char buffer[4096];
+    std::size_t nDone = 0;
+    for (;;) {
+        const ssize_t nRead = ::read(fd, buffer, sizeof buffer);
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead <= 0)
+            return nRead == 0 && nDone == nSize;
+        if (std::size_t(nRead) > nSize - nDone || std::memcmp(buffer, pBytes + nDone, std::size_t(nRead)) != 0)
+            return false;
+        nDone += std::size_t(nRead);
+    }
+}
+
+bool WriteAll(int fd, const void* pData, std::size_t nSize)
+{
+    const auto* pBytes = static_cast<const char*>(pData);
+    while (nSize > 0) {
+        const ssize_t nWritten = ::write(fd, pBytes, nSize);
+        if (nWritten < 0 && errno == EINTR)
+            continue;
+        if (nWritten <= 0)
+            return false;
+        pBytes += nWritten;
+        nSize -= std::size_t(nWritten);
+    }
+    return true;
+}
+
+// The file a name stands for, with every link followed, also a last link to a file that does
+// not exist. False, with errno, when a link cannot be read or the links go round in circles.
+bool FollowLinks(const fs::path& name, fs::path& target)
+{
+    target = name;
+    for (int nLinks = 0; nLinks < 40; ++nLinks) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) {
+            errno = ec.value();
+            return false;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+constexpr const char* kTempInfix = ".tmp";
+
+// Whether a name in the folder is one of our temporary files for the file: its name, ".tmp"
+// and the one to six digits of the random number.
+bool IsTemporaryName(const std::string& strName, const std::string& strPrefix)
+{
+    if (strName.size() <= strPrefix.size() || strName.size() > strPrefix.size() + 6
+        || strName.compare(0, strPrefix.size(), strPrefix) != 0)
+        return false;
+    for (std::size_t i = strPrefix.size(); i < strName.size(); ++i)
+        if (strName[i] < '0' || strName[i] > '9')
+            return false;
+    return true;
+}
+
+// Removes the temporary files beside the target that killed writers left behind. A running
+// writer holds its lock until its file is renamed, so a file whose lock can be taken is stale;
+// the name must still be that file once locked, as a writer may have renamed it meanwhile.
+void RemoveStaleTemporaries(const fs::path& target)
+{
+    const std::string strPrefix = target.filename().string() + kTempInfix;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string strName = it->path().filename().string();
+        if (!IsTemporaryName(strName, strPrefix))
+            continue;
+        const Descriptor file(OpenToRead(it->path().c_str(), O_NOFOLLOW));
+        struct stat opened {}, named {};
+        if (file.Get() < 0 || ::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+            continue;
+        if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::lstat(it->path().c_str(), &named) == 0 && SameFile(opened, named))
+            ::unlink(it->path().c_str());
+    }
+}
+
+// Creates a temporary file of a fresh name beside the target and locks it; -1 with errno when
+// none can be made. A file that a cleaner removed before the lock was ours is given up and
+// another name is tried.
+int CreateLockedTemporary(const fs::path& target, std::string& strTemp)
+{
+    std::mt19937 random(std::random_device {}() ^ unsigned(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        strTemp = target.string() + kTempInfix + std::to_string(random() % 1000000u);
+        const int fd = ::open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        struct stat opened {}, named {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0 && ::lstat(strTemp.c_str(), &named) == 0
+            && SameFile(opened, named))
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+} // namespace
+
+FileRead ReadFileContents(LPCTSTR pszFileName, std::size_t nLimit, std::string& strContents)
+{
+    strContents.clear();
+    if (pszFileName == nullptr || *pszFileName == '\0')
+        return FileRead::missing;
+    // Looked at before opening, as opening a device can have effects of its own.
+    struct stat st {};
+    if (::stat(pszFileName, &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileRead::missing : FileRead::failed;
+    if (!S_ISREG(st.st_mode))
+        return FileRead::notRegular;
+    const Descriptor file(OpenToRead(pszFileName));
+    if (file.Get() < 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileRead::missing : FileRead::failed;
+    // The name may have been given to something else in between: what was opened counts.
+    if (::fstat(file.Get(), &st) != 0)
+        return FileRead::failed;
+    if (!S_ISREG(st.st_mode))
+        return FileRead::notRegular;
+    if (st.st_size < 0 || std::uintmax_t(st.st_size) > nLimit)
+        return FileRead::tooLarge;
+
+    // One byte more than the bound is asked for, to notice a file that grew since fstat.
+    std::string strRead(std::size_t(st.st_size) + 1, '\0');
+    std::size_t nDone = 0;
+    for (;;) {
+        if (nDone == strRead.size()) {
+            if (nDone > nLimit)
+                return FileRead::tooLarge;
+            strRead.resize(std::min(nLimit + 1, strRead.size() * 2));
+        }
+        const ssize_t nRead = ::read(file.Get(), strRead.data() + nDone, strRead.size() - nDone);
+        if (nRead < 0 && errno == EINTR)
+            continue;
+        if (nRead < 0)
+            return FileRead::failed;
+        if (nRead == 0)
+            break;
+        nDone += std::size_t(nRead);
+    }
+    if (nDone > nLimit)
+        return FileRead::tooLarge;
+    strRead.resize(nDone);
+    strContents = std::move(strRead);
+    return FileRead::done;
+}
+
+BOOL ReplaceFileContents(LPCTSTR pszFileName, const void* pData, std::size_t nSize)
+{
+    if (pszFileName == nullptr || *pszFileName == '\0' || (nSize > 0 && pData == nullptr)) {
+        errno = EINVAL;
+        return FALSE;
+    }
+    // A settings file that is a link is replaced where the link points, so the link survives.
+    fs::path target;
+    if (!FollowLinks(pszFileName, target))
+        return FALSE;
+    RemoveStaleTemporaries(target);
+
+    struct stat old {};
+    const bool bExists = ::stat(target.c_str(), &old) == 0;
+    if (!bExists && errno != ENOENT)
+        return FALSE;
+    if (bExists) {
+        if (!S_ISREG(old.st_mode)) {
+            errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+            return FALSE;
+        }
+        // A file that may not be written is left alone, as writing it in place would fail;
+        // the rename would otherwise replace it regardless of its permissions.
+        const Descriptor probe(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (probe.Get() < 0)
+            return FALSE;
+        // Contents that are already there are not written again: the game rewrites unchanged
+        // settings at every start, and the flush to the disk below would cost it its start-up time.
+        if (SameContents(probe.Get(), pData, nSize))
+            return TRUE;
+    }
+
+    std::string strTemp;
+    const Descriptor temp(CreateLockedTemporary(target, strTemp));
+    if (temp.Get() < 0)
+        return FALSE;
+    // The new contents must be on the disk before the rename makes them the settings file,
+    // or a power cut right after the rename could leave an empty file behind. The lock is held
+    // until the descriptor closes, after the rename.
+    bool bOk = WriteAll(temp.Get(), pData, nSize) && ::fsync(temp.Get()) == 0;
+    if (bOk && bExists)
+        (void)::fchmod(temp.Get(), old.st_mode & 07777);
+    bOk = bOk && ::rename(strTemp.c_str(), target.c_str()) == 0;
+    if (!bOk) {
+        const int nError = errno;
+        ::unlink(strTemp.c_str());
+        errno = nError;
+        return FALSE;
+    }
+    return TRUE;
+}
