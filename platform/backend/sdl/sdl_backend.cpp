@@ -341,6 +341,29 @@ void InstallSignalWake(int wakeFd)
 
 } // namespace
 
+namespace {
+
+// SDL falls back to a video driver that shows nothing when no display answers. Such a driver
+// serves only whoever names it in SDL_VIDEODRIVER (a comma-separated list, as SDL reads it).
+bool ChoseAnUnnamedInvisibleDriver()
+{
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    if (!chosen || (SDL_strcasecmp(chosen, "offscreen") != 0 && SDL_strcasecmp(chosen, "dummy") != 0))
+        return false;
+    const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::size_t length = std::strlen(chosen);
+    for (const char* at = named; at && *at;) {
+        const char* end = std::strchr(at, ',');
+        const std::size_t nameLength = end ? std::size_t(end - at) : std::strlen(at);
+        if (nameLength == length && SDL_strncasecmp(at, chosen, length) == 0)
+            return false;
+        at = end ? end + 1 : nullptr;
+    }
+    return true;
+}
+
+} // namespace
+
 // ---- Backend ----
 
 SdlBackend::SdlBackend()
@@ -367,6 +390,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     setenv("XCOMPOSEFILE", "/dev/null", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_JOYSTICK) != 0) {
         std::fprintf(stderr, "Cannot start SDL: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    if (ChoseAnUnnamedInvisibleDriver()) {
+        SDL_Quit();
+        std::fprintf(stderr, "No display could be opened: set DISPLAY to an X server or WAYLAND_DISPLAY to a Wayland compositor.\n");
         return nullptr;
     }
     // Joysticks are read when the capture timer asks (joystickState); with their events off, the

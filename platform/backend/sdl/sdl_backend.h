@@ -21,7 +21,8 @@ class SdlWindow;
 class SdlBackend final : public Backend {
 public:
     // Starts SDL (video, events, timers, joysticks; audio when the first sound plays). Null, with
-    // the reason on the error output, when there is no display.
+    // the reason on the error output, when there is no display; SDL's offscreen and dummy video
+    // drivers count as a display only when SDL_VIDEODRIVER names them.
     static std::unique_ptr<SdlBackend> Create();
     ~SdlBackend() override;
 
