@@ -533,6 +533,7 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 // A message box owned by the main window with the application's name as caption.
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
-// Runs the application: InitInstance, then Run when it succeeded (else ExitInstance and, if a main
-// window exists, its destruction). Returns the exit code. The backend must be installed first.
+// Runs the application: InitInstance, then Run when it succeeded and left a main window. Else the
+// main window, if any, is destroyed and the start has failed: ExitInstance's code, 1 when that is
+// 0. Returns the exit code. The backend must be installed first.
 int RunApplication(CWinApp& app, int nCmdShow = SW_SHOWNORMAL);

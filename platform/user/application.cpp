@@ -89,10 +89,15 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
 int RunApplication(CWinApp& app, int nCmdShow)
 {
     app.m_nCmdShow = nCmdShow;
-    if (!app.InitInstance()) {
-        if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
-            app.m_pMainWnd->DestroyWindow();
-        return app.ExitInstance();
-    }
-    return app.Run();
+    const bool bStarted = app.InitInstance();
+    // Without a main window nothing could ever end the loop (no close, no quit command): a
+    // start-up that leaves none has failed as surely as one that says so.
+    const bool bHasWindow = app.m_pMainWnd != nullptr && ::IsWindow(app.m_pMainWnd->m_hWnd);
+    if (bStarted && bHasWindow)
+        return app.Run();
+    if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
+        app.m_pMainWnd->DestroyWindow();
+    // A failed start never reports success to the shell.
+    const int nCode = app.ExitInstance();
+    return nCode != 0 ? nCode : 1;
 }

@@ -5,8 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <random>
+#include <exception>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,9 @@ int main(int argc, char** argv)
             std::printf("# end %u - - - closed\n", session.Now());
         }
     } catch (const exception& e) {
+        std::fprintf(stderr, "quarrix-sim: %s\n", e.what());
+        nResult = 1;
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "quarrix-sim: %s\n", e.what());
         nResult = 1;
     }

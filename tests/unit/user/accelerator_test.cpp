@@ -74,9 +74,14 @@ TEST_F(AcceleratorTest, TableTextFormat)
 
 class StartingApp : public CWinApp {
 public:
-    explicit StartingApp(bool succeed) : CWinApp("starting"), m_succeed(succeed) {}
+    explicit StartingApp(bool succeed, bool makeWindow = true) : CWinApp("starting"), m_succeed(succeed), m_makeWindow(makeWindow) {}
     BOOL InitInstance() override
     {
+        if (!m_makeWindow) {
+            // The quit message is there, so a Run that was entered ends at once with 3.
+            PostQuitMessage(3);
+            return m_succeed;
+        }
         auto* wnd = new CFrameWnd;
         wnd->Create(AfxRegisterWndClass(CS_OWNDC), "app", kGameStyle, kGameRect);
         m_pMainWnd = wnd;
@@ -90,6 +95,7 @@ public:
 
 private:
     bool m_succeed;
+    bool m_makeWindow;
 };
 
 TEST_F(AcceleratorTest, RunApplicationRunsTheLoopUntilTheQuitMessage)
@@ -105,12 +111,20 @@ TEST_F(AcceleratorTest, RunApplicationRunsTheLoopUntilTheQuitMessage)
     Drain();
 }
 
-TEST_F(AcceleratorTest, FailedStartDestroysTheMainWindow)
+TEST_F(AcceleratorTest, FailedStartDestroysTheMainWindowAndEndsWithStatusOne)
 {
     StartingApp app(false);
-    EXPECT_EQ(RunApplication(app, SW_HIDE), 0);
+    EXPECT_EQ(RunApplication(app, SW_HIDE), 1);
     EXPECT_FALSE(app.shown);
     EXPECT_EQ(app.m_pMainWnd, nullptr);
+    Drain();
+}
+
+TEST_F(AcceleratorTest, StartWithoutAMainWindowFailsInsteadOfRunningTheLoop)
+{
+    StartingApp app(true, false);
+    EXPECT_EQ(RunApplication(app, SW_SHOWNORMAL), 1);
+    Drain();
 }
 
 } // namespace
