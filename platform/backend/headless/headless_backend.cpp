@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace qrx {
 
@@ -383,8 +384,12 @@ bool HeadlessBackend::playSound(const char* name, const char* path)
     record.name = name ? name : "";
     record.path = path ? path : "";
     record.played = playable;
-    m_sounds.push_back(record);
-    m_playing = playable ? record.name : std::string();
+    // A run of hours plays a sound every few ticks; the oldest half goes when the record is full,
+    // so the newest are always there.
+    if (m_sounds.size() >= kMaxSoundRecords)
+        m_sounds.erase(m_sounds.begin(), m_sounds.begin() + kMaxSoundRecords / 2);
+    m_sounds.push_back(std::move(record));
+    m_playing = playable ? m_sounds.back().name : std::string();
     return playable;
 }
 

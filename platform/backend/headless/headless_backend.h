@@ -102,7 +102,10 @@ public:
     void setWindowCreationFails(bool fail);
 
     // ---- Sound ----
+    // The sounds requested since the last clearSounds, in order (the newest 2048 to 4096 of them
+    // in a long run).
     std::vector<SoundRecord> sounds() const;
+    static constexpr std::size_t kMaxSoundRecords = 4096;
     void clearSounds();
     // The name of the sound playing: the last one played until stopSound or a failed request; the
     // headless "playing" never ends by itself. Empty when silent.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -132,6 +133,20 @@ TEST(HeadlessBackend, InstallsItselfAndRecordsWhatTheProgramShows)
         EXPECT_EQ(backend.sounds().size(), 1u);
     }
     EXPECT_EQ(qrx::InstalledBackend(), nullptr);
+}
+
+TEST(HeadlessBackend, SoundRecordKeepsTheNewestInOrderWithinItsBound)
+{
+    qrx::HeadlessBackend backend;
+    constexpr std::size_t kMax = qrx::HeadlessBackend::kMaxSoundRecords;
+    const std::size_t total = 3 * kMax + 5;
+    for (std::size_t i = 0; i < total; ++i)
+        backend.playSound(std::to_string(i).c_str(), nullptr);
+    const auto sounds = backend.sounds();
+    ASSERT_LE(sounds.size(), kMax);
+    ASSERT_GE(sounds.size(), kMax / 2);
+    for (std::size_t k = 0; k < sounds.size(); ++k)
+        ASSERT_EQ(sounds[k].name, std::to_string(total - sounds.size() + k)) << "entry " << k;
 }
 
 } // namespace
