@@ -43,7 +43,7 @@ TEST(Selection, ReturnsThePreviousObjectOfTheSameKind)
     CBrush* white = dc.SelectObject(&red);
     ASSERT_NE(white, nullptr);
     EXPECT_EQ(white->m_hObject, GetStockObject(WHITE_BRUSH));
-    EXPECT_EQ(dc.GetCurrentBrush(), &red);
+    EXPECT_EQ(dc.SelectObject(white), &red);
 }
 
 TEST(Selection, RefusesWhatCannotBeSelected)
@@ -172,12 +172,11 @@ TEST(FillRect, BrushesAndEmptyRectangles)
     EXPECT_EQ(s.At(0, 0), RGB(0, 0, 255));
     EXPECT_EQ(s.At(3, 3), RGB(0, 0, 255));
 
-    CBrush hollow;
-    ASSERT_TRUE(hollow.CreateStockObject(NULL_BRUSH));
-    s.DC().FillRect(&all, &hollow);
+    CBrush* hollow = CBrush::FromHandle(GetStockObject(NULL_BRUSH));
+    ASSERT_NE(hollow, nullptr);
+    s.DC().FillRect(&all, hollow);
     const RECT inverted{ 3, 3, 1, 1 };
-    CBrush black;
-    ASSERT_TRUE(black.CreateStockObject(BLACK_BRUSH));
+    CBrush black(RGB(0, 0, 0));
     s.DC().FillRect(&inverted, &black);
     EXPECT_EQ(s.At(2, 2), RGB(0, 0, 255));
 }
