@@ -78,14 +78,6 @@ HDC CreateBufferDC(const PixelBuffer& buffer, DamageListener onDamage)
     return p;
 }
 
-BOOL SetBufferDCTarget(HDC hdc, const PixelBuffer& buffer)
-{
-    if (!gdi::IsLiveDc(hdc) || !hdc->isBuffer || !gdi::ValidBuffer(buffer))
-        return FALSE;
-    hdc->buffer = buffer;
-    return TRUE;
-}
-
 BOOL DeleteDC(HDC hdc)
 {
     if (!gdi::IsLiveDc(hdc))

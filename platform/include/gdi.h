@@ -164,12 +164,10 @@ struct PixelBuffer {
 // to the buffer (right and bottom outside). Calls that write nothing report nothing.
 using DamageListener = std::function<void(const RECT& changed)>;
 
-// A DC drawing on the outside buffer; the buffer must outlive the DC (or be replaced first).
+// A DC drawing on the outside buffer; the buffer must outlive the DC.
 // Bitmaps cannot be selected into it (SelectObject returns null for them). Null for a buffer with
 // no pixels or negative sizes.
 HDC CreateBufferDC(const PixelBuffer& buffer, DamageListener onDamage);
-// Points a buffer DC at another buffer (the window's buffer was reallocated); FALSE for a memory DC.
-BOOL SetBufferDCTarget(HDC hdc, const PixelBuffer& buffer);
 // Deletes a DC made by CreateBufferDC or CreateCompatibleDC, letting go of what is selected in it.
 BOOL DeleteDC(HDC hdc);
 

@@ -56,7 +56,6 @@ struct WindowObject {
     ThreadQueue* queue = nullptr;
     const WindowClass* windowClass = nullptr;
     DWORD style = 0;
-    DWORD exStyle = 0;
     std::string title;
     RECT outer {};                     // screen coordinates
     int border = 0;

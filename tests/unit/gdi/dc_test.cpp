@@ -243,12 +243,6 @@ TEST_F(BufferDC, DrawsAtThePitchAndNeverPastTheWidth)
     copy.DC().BitBlt(0, 0, kWidth, kHeight, &dc, 0, 0, SRCCOPY);
     EXPECT_EQ(copy.At(2, 3), RGB(4, 5, 6));
 
-    // The window's buffer moved: drawing follows it.
-    std::vector<std::uint32_t> other(4, 0);
-    ASSERT_TRUE(SetBufferDCTarget(dc, PixelBuffer{ other.data(), 2, 2, 2 }));
-    dc.SetPixel(1, 1, RGB(7, 7, 7));
-    EXPECT_EQ(other[3], RGB(7, 7, 7));
-    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 2);
 }
 
 TEST(BufferDCCreation, RefusesUnusableBuffers)
@@ -257,9 +251,6 @@ TEST(BufferDCCreation, RefusesUnusableBuffers)
     EXPECT_EQ(CreateBufferDC(PixelBuffer{ nullptr, 2, 2, 2 }, nullptr), nullptr);
     EXPECT_EQ(CreateBufferDC(PixelBuffer{ px, 2, 2, 1 }, nullptr), nullptr);
     EXPECT_EQ(CreateBufferDC(PixelBuffer{ px, 0, 2, 2 }, nullptr), nullptr);
-    CDC memory;
-    ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
-    EXPECT_FALSE(SetBufferDCTarget(memory, PixelBuffer{ px, 2, 2, 2 }));
 }
 
 TEST(Handles, StaleAndStockHandles)
