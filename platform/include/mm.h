@@ -51,15 +51,13 @@ MMRESULT timeKillEvent(UINT uTimerID);
 
 // ---- Sound ----
 
-// Plays a sound file. With SND_FILENAME (or no source flag) pszSound is a WAV file's name: an
-// absolute path is used as it is; a relative one is looked for beside the executable, then in the
-// data folder where an installation puts it relative to the executable (../share/quarrix), then
-// in the installed data folder. The sound playing ends first, whatever happens next. SND_ASYNC returns at
-// once; SND_SYNC waits for the end of the sound. A null pszSound only ends the sound playing.
-// A file that is missing or cannot be played, or a machine without sound, is silence: FALSE.
-// SND_MEMORY and SND_LOOP are not offered (FALSE, silence).
+// Plays a WAV file asynchronously (the call returns at once; SND_ASYNC | SND_FILENAME is the only
+// way offered, whatever fdwSound says). An absolute path is used as it is; a relative name is
+// looked for beside the executable, then in the data folder where an installation puts it relative
+// to the executable (../share/quarrix), then in the installed data folder. The sound playing ends
+// first, whatever happens next. A file that is missing or cannot be played, a null name or a
+// machine without sound is silence: FALSE.
 BOOL PlaySound(LPCSTR pszSound, HINSTANCE hmod, DWORD fdwSound);
-BOOL sndPlaySound(LPCSTR pszSound, UINT fuSound);
 // Where PlaySound finds a name (see PlaySound), empty when nowhere; a path longer than the buffer
 // gives empty too.
 const char* PlaySoundResolvedPath(LPCSTR pszSound, char* buffer, std::size_t size);

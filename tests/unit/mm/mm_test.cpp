@@ -173,8 +173,9 @@ TEST_F(MmTest, SoundIsLookedUpBesideTheExecutableAndIsSilenceWhenMissingOrBad)
     EXPECT_FALSE(PlaySound("qrx_no_such_sound.wav", nullptr, SND_FILENAME | SND_ASYNC));
     EXPECT_EQ(backend.playingSound(), "") << "a new sound ends the one playing, even when it is silence";
     EXPECT_FALSE(PlaySound(broken.c_str(), nullptr, SND_FILENAME | SND_ASYNC));
-    EXPECT_TRUE(PlaySound(beside.c_str(), nullptr, SND_FILENAME | SND_SYNC));
-    EXPECT_TRUE(PlaySound(nullptr, nullptr, 0));
+    EXPECT_TRUE(PlaySound(beside.c_str(), nullptr, SND_FILENAME | SND_ASYNC));
+    EXPECT_EQ(backend.playingSound(), beside);
+    EXPECT_FALSE(PlaySound(nullptr, nullptr, SND_FILENAME | SND_ASYNC));
     EXPECT_EQ(backend.playingSound(), "");
 
     auto sounds = backend.sounds();
