@@ -1,7 +1,6 @@
 #include "window_internal.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -124,6 +123,10 @@ void QueueInput(ThreadQueue& queue, HWND hWnd, UINT message, WPARAM wParam, LPAR
 // Turns one machine event into window messages, offering it to the menu bar first.
 void Route(ThreadQueue& queue, const qrx::InputEvent& e)
 {
+    if (e.kind == qrx::InputKind::Quit) {
+        PostQuitMessage(0);
+        return;
+    }
     WindowObject* window = FindByBackendWindow(queue, e.window);
     if (!window)
         return;
@@ -211,6 +214,8 @@ void Route(ThreadQueue& queue, const qrx::InputEvent& e)
         return;
     case qrx::InputKind::CloseRequest:
         QueueInput(queue, hWnd, WM_CLOSE, 0, 0);
+        return;
+    case qrx::InputKind::Quit:
         return;
     }
 }
@@ -319,15 +324,19 @@ bool Take(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filter
         }
     }
     std::uint64_t now = Now();
+    qrx::DeadlineList& deadlines = qrx::CurrentBackend().deadlines();
     WindowObject* dueWindow = nullptr;
     WindowTimer* due = nullptr;
+    std::uint64_t dueAt = 0;
     for (WindowObject* window : queue.windows) {
         MSG timer { window->handle, WM_TIMER, 0, 0, 0, queue.lastMouse };
         if (!Matches(timer, filter, filterMin, filterMax))
             continue;
         for (WindowTimer& t : window->timers) {
-            if (t.due <= now && (!due || t.due < due->due)) {
+            const std::uint64_t at = deadlines.due(t.deadline);
+            if (at <= now && (!due || at < dueAt)) {
                 due = &t;
+                dueAt = at;
                 dueWindow = window;
             }
         }
@@ -336,7 +345,7 @@ bool Take(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filter
         *out = MSG { dueWindow->handle, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc),
                      DWORD(now), queue.lastMouse };
         if (remove)
-            due->due = now + due->period;
+            deadlines.rearm(due->deadline, now + due->period);
         return true;
     }
     return false;
@@ -346,16 +355,6 @@ void PresentAll(ThreadQueue& queue)
 {
     for (WindowObject* window : queue.windows)
         window->present();
-}
-
-std::uint64_t NextWindowTimerDue(const ThreadQueue& queue)
-{
-    std::uint64_t next = UINT64_MAX;
-    for (const WindowObject* window : queue.windows) {
-        for (const WindowTimer& t : window->timers)
-            next = std::min(next, t.due);
-    }
-    return next;
 }
 
 bool QuitWaiting(ThreadQueue& queue)
@@ -428,14 +427,8 @@ BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
         PresentAll(queue);
         if (Take(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true))
             return lpMsg->message != WM_QUIT;
-        // Nothing is there: sleep in the backend until input, a post, or the next window timer.
-        int timeout = -1;
-        std::uint64_t next = NextWindowTimerDue(queue);
-        if (next != UINT64_MAX) {
-            std::uint64_t now = backend.now();
-            timeout = next <= now ? 0 : int(std::min<std::uint64_t>(next - now, INT_MAX));
-        }
-        backend.waitForEvent(timeout);
+        // Nothing is there: sleep in the backend until input, a post, or the next deadline.
+        backend.waitForEvent();
     }
 }
 
@@ -542,7 +535,7 @@ BOOL RunMessagesFor(DWORD ms)
     for (;;) {
         if (QuitWaiting(queue))
             return FALSE;
-        std::uint64_t next = std::min({ clock->nextTimerDeadline(), NextWindowTimerDue(queue), target });
+        std::uint64_t next = std::min(backend.deadlines().next(), target);
         clock->advanceTo(next);
         PumpWaitingMessages();
         if (next >= target)
