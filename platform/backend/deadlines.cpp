@@ -76,8 +76,14 @@ std::uint64_t DeadlineList::runNext(std::uint64_t limit)
         remove(earliest->id);
     else
         earliest->due += earliest->period;
+    ++m_calls;
     (*onDue)();
     return due;
+}
+
+bool DeadlineList::periodic() const
+{
+    return std::any_of(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.onDue && e.period > 0; });
 }
 
 void DeadlineList::runDue(std::uint64_t limit)

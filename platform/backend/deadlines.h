@@ -35,6 +35,10 @@ public:
     std::uint64_t runNext(std::uint64_t limit);
     // Runs every callback due by `limit`, in due order.
     void runDue(std::uint64_t limit);
+    // How many callbacks have run so far.
+    std::uint64_t callsMade() const { return m_calls; }
+    // Some entry repeats with a period (a tick runs).
+    bool periodic() const;
 
 private:
     struct Entry {
@@ -46,6 +50,7 @@ private:
     Entry* find(int id);
     std::vector<Entry> m_entries;  // a handful: a scan is cheaper than any ordered container
     int m_nextId = 1;
+    std::uint64_t m_calls = 0;
 };
 
 } // namespace qrx

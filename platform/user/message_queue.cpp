@@ -357,6 +357,18 @@ void PresentAll(ThreadQueue& queue)
         window->present();
 }
 
+// Before the loop sleeps. While a periodic deadline runs (the game's tick) the picture goes out
+// once per tick, with what input changed in between: presenting every mouse move on its own
+// would cost a round trip to the display each, for nothing anyone sees at 40 ticks a second.
+// Without one it goes out as input arrives.
+void PresentBeforeWait(ThreadQueue& queue, const qrx::DeadlineList& deadlines)
+{
+    if (deadlines.periodic() && deadlines.callsMade() == queue.presentedAtCall)
+        return;
+    queue.presentedAtCall = deadlines.callsMade();
+    PresentAll(queue);
+}
+
 bool QuitWaiting(ThreadQueue& queue)
 {
     std::lock_guard lock(queue.mutex);
@@ -424,10 +436,10 @@ BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
     ThreadQueue& queue = CurrentQueue();
     qrx::Backend& backend = qrx::CurrentBackend();
     for (;;) {
-        PresentAll(queue);
         if (Take(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true))
             return lpMsg->message != WM_QUIT;
         // Nothing is there: sleep in the backend until input, a post, or the next deadline.
+        PresentBeforeWait(queue, backend.deadlines());
         backend.waitForEvent();
     }
 }

@@ -126,6 +126,7 @@ struct QueuedInput {
 };
 
 struct ThreadQueue {
+    std::uint64_t presentedAtCall = 0;  // the deadline calls made when the loop last presented
     // Shared with posting threads.
     std::mutex mutex;
     std::deque<MSG> posted;

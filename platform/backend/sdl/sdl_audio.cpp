@@ -33,8 +33,9 @@ bool SdlAudio::open()
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // Small buffers, so that a new sound can cut off the one playing.
-    want.samples = 512;
+    // A new sound cuts off the one playing and starts within about one buffer: 1024 frames are
+    // 23 ms at 44.1 kHz and wake SDL's audio thread half as often as 512 would.
+    want.samples = 1024;
     SDL_AudioSpec got;
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);

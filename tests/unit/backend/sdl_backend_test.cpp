@@ -181,7 +181,7 @@ TEST_F(SdlBackendTest, SoundPlaysFromAFileAndIsSilenceOtherwise)
     }
     EXPECT_FALSE(backend->playSound("missing.wav", nullptr));
     EXPECT_TRUE(backend->playSound("tone.wav", path));
-    EXPECT_EQ(backend->audioBufferFrames(), 512);
+    EXPECT_EQ(backend->audioBufferFrames(), 1024);
     EXPECT_FALSE(backend->playSound("self", "/proc/self/status"));
     EXPECT_FALSE(backend->soundPlaying()) << "a failed sound still ends the one playing";
 
@@ -193,7 +193,7 @@ TEST_F(SdlBackendTest, SoundPlaysFromAFileAndIsSilenceOtherwise)
         backend->waitForEvent();
     EXPECT_EQ(backend->audioBufferFrames(), 0);
     EXPECT_TRUE(backend->playSound("tone.wav", path));
-    EXPECT_EQ(backend->audioBufferFrames(), 512);
+    EXPECT_EQ(backend->audioBufferFrames(), 1024);
     backend->stopSound();
     std::remove(path);
 }
