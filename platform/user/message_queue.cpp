@@ -511,27 +511,37 @@ const char* GetPlatformLibraryVersion()
     return text.c_str();
 }
 
+BOOL PumpOneMessage(MSG* pMsg, BOOL bWait)
+{
+    MSG& msg = *pMsg;
+    if (bWait) {
+        if (!GetMessage(&msg, nullptr, 0, 0))
+            return FALSE;
+    } else if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        msg = MSG {};
+        return FALSE;
+    } else if (msg.message == WM_QUIT) {
+        PostQuitMessage(int(msg.wParam));
+        return FALSE;
+    }
+    bool handled = false;
+    if (CWinApp* app = AfxGetApp())
+        handled = app->PreTranslateMessage(&msg);
+    else if (CWnd* wnd = CWnd::FromHandle(msg.hwnd))
+        handled = wnd->PreTranslateMessage(&msg);
+    if (!handled) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return TRUE;
+}
+
 int PumpWaitingMessages()
 {
     int count = 0;
     MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // The quit request stays for the program's own loop.
-            PostQuitMessage(int(msg.wParam));
-            break;
-        }
-        bool handled = false;
-        if (CWinApp* app = AfxGetApp())
-            handled = app->PreTranslateMessage(&msg);
-        else if (CWnd* wnd = CWnd::FromHandle(msg.hwnd))
-            handled = wnd->PreTranslateMessage(&msg);
-        if (!handled) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
+    while (PumpOneMessage(&msg, FALSE))
         ++count;
-    }
     return count;
 }
 
