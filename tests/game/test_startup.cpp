@@ -3,6 +3,7 @@
 #include "gamefixture.h"
 #include "resources.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@ protected:
     }
     void TearDown() override
     {
+        m_backend.setAutoAdvance(false);
         m_backend.setWindowCreationFails(false);
         m_backend.clearMessageBoxes();
         MSG msg;
@@ -76,6 +78,27 @@ TEST_F(StartupTest, AFailedStartEndsAtOnceWithStatusOne)
         while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
+}
+
+TEST_F(StartupTest, TheProgramsStartAndLoopPlayAGameInVirtualTime)
+{
+    CSimApp app(1);
+    const std::uint64_t start = m_backend.now();
+    bool bRanAGame = false;
+    qrx::DeadlineList& deadlines = m_backend.deadlines();
+    deadlines.add(start + 100, 0, [&] { m_backend.key('N', qrx::kModCtrl); });
+    deadlines.add(start + 1000, 0, [&] {
+        auto* pWnd = static_cast<CQRXWnd*>(app.m_pMainWnd);
+        bRanAGame = pWnd != nullptr && pWnd->IsRunning() && pWnd->GetRow(0).GetSize() > 0;
+        ::PostMessage(pWnd->GetSafeHwnd(), WM_COMMAND, ID_GAME_QUIT, 0);
+    });
+    // The limit is far off: the game's own quit ends the loop, 500 ms after the command.
+    m_backend.setAutoAdvance(true, start + 60000);
+    EXPECT_EQ(RunApplication(app, SW_SHOWNORMAL), 0);
+    EXPECT_TRUE(bRanAGame);
+    EXPECT_EQ(m_backend.now(), start + 1500);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(m_backend.windows().empty());
 }
 
 TEST_F(StartupTest, AMessageBoxBeforeAnyWindowHasTheProgramsNameAsCaption)
