@@ -55,6 +55,9 @@ Output: one line per tick message the window handled (every 25 ms while a game r
 A line beginning with "#" names the columns first; at the end one line
   # end T SCORE HIGH BALLS STATE
 gives the final time and numbers, STATE being title, running, paused or over.
+
+Exit status: 0 after the run, 1 when the game failed or a picture could not be written, 2 for a
+bad option (numbers are whole decimal numbers in range, with a sign only where one is allowed).
 )";
 
 const char* const s_pszNumber = "a whole number from 0 to 4294967295";
