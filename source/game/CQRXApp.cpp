@@ -18,8 +18,10 @@ BOOL CQRXApp::InitInstance()
     HICON hIcon = LoadIcon("QRXIcon");
     CQRXWnd* pWnd = NewMainWindow(hIcon);
     m_pMainWnd = pWnd;
-    if (pWnd == nullptr)
+    if (pWnd == nullptr) {
+        ::DestroyIcon(hIcon);
         return FALSE;
+    }
     if (pWnd->GetSafeHwnd() == nullptr) {
         // Without its platform window the game could never be seen nor closed; the program
         // ends instead of waiting for messages that cannot come.
