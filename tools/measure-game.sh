@@ -19,6 +19,38 @@ for tool in Xvfb xdotool xev xwd python3 stdbuf; do
     command -v "$tool" > /dev/null || { echo "missing: $tool"; exit 1; }
 done
 
+if [ "${QRX_MEASURE_NO_X:-}" = 1 ]; then
+    config=$(mktemp -d)
+    trap 'rm -rf "$config"' EXIT
+    env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$config" \
+        python3 - "$game" "$seconds" <<'PY'
+import os, subprocess, sys, time
+game, seconds = sys.argv[1], float(sys.argv[2])
+def sample(pid):
+    cpu, woken = 0, 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                cpu += int(f.read().split()[0])
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                woken += sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+        except OSError:
+            pass
+    return cpu / 1e9, woken
+p = subprocess.Popen([game])
+time.sleep(2.0)
+c0, w0 = sample(p.pid); t = time.monotonic()
+time.sleep(seconds)
+c1, w1 = sample(p.pid); dt = time.monotonic() - t
+print(f"offscreen driver, title screen: {c1 - c0:.4f} s CPU over {dt:.1f} s; {(w1 - w0) / dt:.1f} wakeups/s")
+start = time.monotonic()
+p.terminate()
+status = p.wait(5)
+print(f"SIGTERM: status {status} after {1000 * (time.monotonic() - start):.0f} ms")
+PY
+    exit 0
+fi
+
 display=${QRX_MEASURE_DISPLAY:-110}
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset > /dev/null 2>&1 &
@@ -43,7 +75,7 @@ PADDLE_TOP = 358
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
-import ctypes, select, threading
+import ctypes, select
 xlib = ctypes.CDLL("libX11.so.6")
 xtst = ctypes.CDLL("libXtst.so.6")
 xdamage = ctypes.CDLL("libXdamage.so.1")
@@ -85,29 +117,35 @@ class Mouse:
     def moves(self):
         return self._moves.value
 
-class Presents(threading.Thread):
-    # Counts the presents of a window by its damage: each report of new damage is subtracted at
-    # once, so presents closer together than this thread's turn count as one.
+def count_presents(wid, count):
+    # Its own process: counts the presents of a window by its damage, each report of new damage
+    # subtracted at once, so that presents closer together than this process's turn count as one.
+    display = xlib.XOpenDisplay(None)
+    base, error = ctypes.c_int(), ctypes.c_int()
+    xdamage.XDamageQueryExtension(display, ctypes.byref(base), ctypes.byref(error))
+    damage = xdamage.XDamageCreate(display, int(wid), 3)  # XDamageReportNonEmpty
+    xlib.XFlush(display)
+    event = ctypes.create_string_buffer(192)
+    fd = xlib.XConnectionNumber(display)
+    while True:
+        select.select([fd], [], [], 0.5)
+        while xlib.XPending(display):
+            xlib.XNextEvent(display, event)
+            if ctypes.c_int.from_buffer(event).value == base.value:  # XDamageNotify
+                count.value += 1
+                xdamage.XDamageSubtract(display, damage, 0, 0)
+        xlib.XFlush(display)
+
+class Presents:
     def __init__(self, wid):
-        super().__init__(daemon=True)
-        self.display = xlib.XOpenDisplay(None)
-        base, error = ctypes.c_int(), ctypes.c_int()
-        xdamage.XDamageQueryExtension(self.display, ctypes.byref(base), ctypes.byref(error))
-        self.notify = base.value  # XDamageNotify
-        self.damage = xdamage.XDamageCreate(self.display, int(wid), 3)  # XDamageReportNonEmpty
-        xlib.XFlush(self.display)
-        self.count = 0
-    def run(self):
-        event = ctypes.create_string_buffer(192)
-        fd = xlib.XConnectionNumber(self.display)
-        while True:
-            select.select([fd], [], [], 0.5)
-            while xlib.XPending(self.display):
-                xlib.XNextEvent(self.display, event)
-                if ctypes.c_int.from_buffer(event).value == self.notify:
-                    self.count += 1
-                    xdamage.XDamageSubtract(self.display, self.damage, 0, 0)
-            xlib.XFlush(self.display)
+        import multiprocessing
+        self._count = multiprocessing.Value("l", 0, lock=False)
+        self.process = multiprocessing.Process(target=count_presents, args=(wid, self._count), daemon=True)
+    def start(self):
+        self.process.start()
+    @property
+    def count(self):
+        return self._count.value
 
 def switches(pid):
     # Voluntary and involuntary context switches of each thread: its wakeups.

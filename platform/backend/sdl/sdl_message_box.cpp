@@ -6,7 +6,7 @@
 
 namespace qrx {
 
-int SdlBackend::Impl::messageBox(BackendWindow* owner, const char* text, const char* caption, UINT uType)
+int SdlBackendImpl::messageBox(BackendWindow* owner, const char* text, const char* caption, UINT uType)
 {
     SDL_MessageBoxButtonData buttons[2];
     int count = 0;
