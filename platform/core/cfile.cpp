@@ -14,25 +14,12 @@ CFile::~CFile()
     Close();
 }
 
-BOOL CFile::Open(LPCTSTR pszFileName, UINT nOpenFlags)
+BOOL CFile::Open(LPCTSTR pszFileName, UINT)
 {
     Close();
     if (!pszFileName)
         return FALSE;
-    const bool bCreate = (nOpenFlags & modeCreate) != 0;
-    const bool bTruncate = bCreate && !(nOpenFlags & modeNoTruncate);
-    const bool bWrite = (nOpenFlags & (modeWrite | modeReadWrite)) != 0;
-    const char* pszMode = "rb";
-    if (bWrite) {
-        if (bTruncate)
-            pszMode = "w+b";
-        else
-            pszMode = "r+b";
-    }
-    m_pFile = std::fopen(pszFileName, pszMode);
-    // Create without truncating: an existing file opens as it is, a missing one is made.
-    if (!m_pFile && bWrite && bCreate && !bTruncate)
-        m_pFile = std::fopen(pszFileName, "w+b");
+    m_pFile = std::fopen(pszFileName, "rb");
     return m_pFile != nullptr;
 }
 
@@ -51,15 +38,6 @@ UINT CFile::Read(void* pBuffer, UINT nCount)
     return UINT(std::fread(pBuffer, 1, nCount, m_pFile));
 }
 
-BOOL CFile::Write(const void* pBuffer, UINT nCount)
-{
-    if (!m_pFile)
-        return FALSE;
-    if (nCount == 0)
-        return TRUE;
-    return pBuffer && std::fwrite(pBuffer, 1, nCount, m_pFile) == nCount;
-}
-
 LONG CFile::Seek(LONG lOffset, UINT nFrom)
 {
     if (!m_pFile)
@@ -67,7 +45,7 @@ LONG CFile::Seek(LONG lOffset, UINT nFrom)
     const int nWhence = nFrom == current ? SEEK_CUR : (nFrom == end ? SEEK_END : SEEK_SET);
     if (std::fseek(m_pFile, lOffset, nWhence) != 0)
         return -1;
-    return GetPosition();
+    return LONG(std::ftell(m_pFile));
 }
 
 LONG CFile::GetPosition() const
@@ -87,10 +65,4 @@ DWORD CFile::GetLength() const
     const long lLength = std::ftell(m_pFile);
     std::fseek(m_pFile, lPosition, SEEK_SET);
     return lLength < 0 ? 0 : DWORD(lLength);
-}
-
-void CFile::Flush()
-{
-    if (m_pFile)
-        std::fflush(m_pFile);
 }

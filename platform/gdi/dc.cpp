@@ -78,14 +78,6 @@ HDC CreateBufferDC(const PixelBuffer& buffer, DamageListener onDamage)
     return p;
 }
 
-BOOL SetBufferDCTarget(HDC hdc, const PixelBuffer& buffer)
-{
-    if (!gdi::IsLiveDc(hdc) || !hdc->isBuffer || !gdi::ValidBuffer(buffer))
-        return FALSE;
-    hdc->buffer = buffer;
-    return TRUE;
-}
-
 BOOL DeleteDC(HDC hdc)
 {
     if (!gdi::IsLiveDc(hdc))
@@ -121,7 +113,7 @@ BOOL CDC::CreateCompatibleDC(CDC* pDC)
     if (p == nullptr)
         return FALSE;
     p->bitmap = gdi::Placeholder();
-    m_hDC = m_hAttribDC = p;
+    m_hDC = p;
     return TRUE;
 }
 
@@ -137,14 +129,14 @@ BOOL CDC::Attach(HDC hDC)
 {
     if (m_hDC != nullptr || !gdi::IsLiveDc(hDC))
         return FALSE;
-    m_hDC = m_hAttribDC = hDC;
+    m_hDC = hDC;
     return TRUE;
 }
 
 HDC CDC::Detach()
 {
     HDC h = m_hDC;
-    m_hDC = m_hAttribDC = nullptr;
+    m_hDC = nullptr;
     return h;
 }
 
@@ -213,22 +205,10 @@ CFont* CDC::SelectObject(CFont* pFont)
     return SelectOfKind(*this, pFont, ObjectKind::Font);
 }
 
-CGdiObject* CDC::SelectStockObject(int nIndex)
-{
-    HGDIOBJ h = GetStockObject(nIndex);
-    return h != nullptr ? SelectObject(CGdiObject::FromHandle(h)) : nullptr;
-}
-
 CBitmap* CDC::GetCurrentBitmap() const
 {
     DcObject* dc = Dc(m_hDC);
     return dc != nullptr && dc->bitmap != nullptr ? static_cast<CBitmap*>(gdi::WrapperOf(dc->bitmap)) : nullptr;
-}
-
-CBrush* CDC::GetCurrentBrush() const
-{
-    DcObject* dc = Dc(m_hDC);
-    return dc != nullptr ? static_cast<CBrush*>(gdi::WrapperOf(dc->brush)) : nullptr;
 }
 
 CFont* CDC::GetCurrentFont() const
@@ -383,18 +363,6 @@ COLORREF CDC::GetTextColor() const
 {
     DcObject* dc = Dc(m_hDC);
     return dc != nullptr ? dc->textColor : CLR_INVALID;
-}
-
-COLORREF CDC::SetBkColor(COLORREF crColor)
-{
-    DcObject* dc = Dc(m_hDC);
-    return dc != nullptr ? std::exchange(dc->bkColor, crColor & 0x00FFFFFF) : CLR_INVALID;
-}
-
-COLORREF CDC::GetBkColor() const
-{
-    DcObject* dc = Dc(m_hDC);
-    return dc != nullptr ? dc->bkColor : CLR_INVALID;
 }
 
 int CDC::SetBkMode(int nBkMode)

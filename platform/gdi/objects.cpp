@@ -269,14 +269,6 @@ BOOL CGdiObject::DeleteObject()
     return ::DeleteObject(h);
 }
 
-BOOL CGdiObject::CreateStockObject(int nIndex)
-{
-    if (m_hObject != nullptr)
-        return FALSE;
-    HGDIOBJ h = GetStockObject(nIndex);
-    return h != nullptr && Attach(h);
-}
-
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject)
 {
     if (!gdi::IsLiveObject(hObject))
@@ -313,12 +305,6 @@ BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount
     if (lpBits != nullptr)
         std::memcpy(p->pixels.data(), lpBits, p->pixels.size() * sizeof(std::uint32_t));
     return Attach(p);
-}
-
-BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
-{
-    (void)pDC; // every DC has the display's format
-    return CreateBitmap(nWidth, nHeight, 1, 32, nullptr);
 }
 
 BOOL CBitmap::LoadBitmap(LPCTSTR lpszResourceName)
@@ -394,18 +380,11 @@ CBitmap* CBitmap::FromHandle(HBITMAP hBitmap)
 
 CBrush::CBrush(COLORREF crColor)
 {
-    CreateSolidBrush(crColor);
-}
-
-BOOL CBrush::CreateSolidBrush(COLORREF crColor)
-{
-    if (m_hObject != nullptr)
-        return FALSE;
     GdiObjectData* p = gdi::NewObject(ObjectKind::Brush);
     if (p == nullptr)
-        return FALSE;
+        return;
     p->color = crColor & 0x00FFFFFF;
-    return Attach(p);
+    Attach(p);
 }
 
 CBrush* CBrush::FromHandle(HBRUSH hBrush)
@@ -419,7 +398,13 @@ BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientatio
                        BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
                        BYTE nQuality, BYTE nPitchAndFamily, LPCTSTR lpszFacename)
 {
-    LOGFONT lf{};
+    if (m_hObject != nullptr)
+        return FALSE;
+    GdiObjectData* p = gdi::NewObject(ObjectKind::Font);
+    if (p == nullptr)
+        return FALSE;
+    LOGFONT& lf = p->logFont;
+    lf = LOGFONT {};
     lf.lfHeight = nHeight;
     lf.lfWidth = nWidth;
     lf.lfEscapement = nEscapement;
@@ -433,31 +418,9 @@ BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientatio
     lf.lfClipPrecision = nClipPrecision;
     lf.lfQuality = nQuality;
     lf.lfPitchAndFamily = nPitchAndFamily;
-    if (lpszFacename != nullptr) {
+    if (lpszFacename != nullptr)
         std::strncpy(lf.lfFaceName, lpszFacename, LF_FACESIZE - 1);
-        lf.lfFaceName[LF_FACESIZE - 1] = '\0';
-    }
-    return CreateFontIndirect(&lf);
-}
-
-BOOL CFont::CreateFontIndirect(const LOGFONT* lpLogFont)
-{
-    if (m_hObject != nullptr || lpLogFont == nullptr)
-        return FALSE;
-    GdiObjectData* p = gdi::NewObject(ObjectKind::Font);
-    if (p == nullptr)
-        return FALSE;
-    p->logFont = *lpLogFont;
-    p->logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
     return Attach(p); // the face is found on first use (gdi::FontOf)
-}
-
-int CFont::GetLogFont(LOGFONT* pLogFont) const
-{
-    if (gdi::LiveOfKind(m_hObject, ObjectKind::Font) == nullptr || pLogFont == nullptr)
-        return 0;
-    *pLogFont = m_hObject->logFont;
-    return int(sizeof(LOGFONT));
 }
 
 CFont* CFont::FromHandle(HFONT hFont)

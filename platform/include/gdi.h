@@ -164,12 +164,10 @@ struct PixelBuffer {
 // to the buffer (right and bottom outside). Calls that write nothing report nothing.
 using DamageListener = std::function<void(const RECT& changed)>;
 
-// A DC drawing on the outside buffer; the buffer must outlive the DC (or be replaced first).
+// A DC drawing on the outside buffer; the buffer must outlive the DC.
 // Bitmaps cannot be selected into it (SelectObject returns null for them). Null for a buffer with
 // no pixels or negative sizes.
 HDC CreateBufferDC(const PixelBuffer& buffer, DamageListener onDamage);
-// Points a buffer DC at another buffer (the window's buffer was reallocated); FALSE for a memory DC.
-BOOL SetBufferDCTarget(HDC hdc, const PixelBuffer& buffer);
 // Deletes a DC made by CreateBufferDC or CreateCompatibleDC, letting go of what is selected in it.
 BOOL DeleteDC(HDC hdc);
 
@@ -193,8 +191,6 @@ public:
     HGDIOBJ Detach();
     // Deletes the held object (see ::DeleteObject); FALSE when none is held.
     BOOL DeleteObject();
-    // Makes this object hold a stock object (GetStockObject); FALSE when it holds one or the number is unknown.
-    BOOL CreateStockObject(int nIndex);
     // The CGdiObject that holds the handle (Attach, Create*), else a wrapper kept by the platform for as
     // long as the object lives; null for a null or deleted handle.
     static CGdiObject* FromHandle(HGDIOBJ hObject);
@@ -206,8 +202,6 @@ public:
     // height 1 .. kMaxBitmapDimension. lpBits (width × 4 × height bytes, top row first) or null
     // for an all-black picture. FALSE when a bitmap is held already or the request cannot be met.
     BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
-    // A bitmap in pDC's format (the display's; pDC may be null: the screen), all black.
-    BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
     // Decodes the "BITMAP" resource of that name (no regard to case, see DecodeDib). FALSE when the
     // resource is missing or cannot be decoded, or a bitmap is held already.
     BOOL LoadBitmap(LPCTSTR lpszResourceName);
@@ -231,8 +225,7 @@ public:
 class CBrush : public CGdiObject {
 public:
     CBrush() = default;
-    explicit CBrush(COLORREF crColor);  // a solid brush
-    BOOL CreateSolidBrush(COLORREF crColor);
+    explicit CBrush(COLORREF crColor);  // a solid brush; holds none when there is no memory
     operator HBRUSH() const { return m_hObject; }
     static CBrush* FromHandle(HBRUSH hBrush);     // null for a non-brush
 };
@@ -248,9 +241,6 @@ public:
     BOOL CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight,
                     BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision,
                     BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily, LPCTSTR lpszFacename);
-    BOOL CreateFontIndirect(const LOGFONT* lpLogFont);
-    // The values the font was created with; 0 when none is held.
-    int GetLogFont(LOGFONT* pLogFont) const;
     operator HFONT() const { return m_hObject; }
     static CFont* FromHandle(HFONT hFont);        // null for a non-font
 };
@@ -264,9 +254,8 @@ public:
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
-    // Both refer to the same DC; null when none is held.
+    // Null when none is held.
     HDC m_hDC = nullptr;
-    HDC m_hAttribDC = nullptr;
 
     HDC GetSafeHdc() const { return m_hDC; }
     operator HDC() const { return m_hDC; }
@@ -289,10 +278,7 @@ public:
     CBitmap* SelectObject(CBitmap* pBitmap);
     CBrush* SelectObject(CBrush* pBrush);
     CFont* SelectObject(CFont* pFont);
-    // Selects a stock object (GetStockObject) and returns the previous one of its kind; null on failure.
-    CGdiObject* SelectStockObject(int nIndex);
     CBitmap* GetCurrentBitmap() const;  // null for a buffer DC
-    CBrush* GetCurrentBrush() const;
     CFont* GetCurrentFont() const;
 
     // BITSPIXEL 32, PLANES 1, HORZRES/VERTRES the width/height of the pixel storage; 0 otherwise.
@@ -328,14 +314,12 @@ public:
     // Each returns the previous value.
     COLORREF SetTextColor(COLORREF crColor);
     COLORREF GetTextColor() const;
-    COLORREF SetBkColor(COLORREF crColor);
-    COLORREF GetBkColor() const;
     int SetBkMode(int nBkMode);  // TRANSPARENT or OPAQUE; 0 (nothing changed) for other values
     int GetBkMode() const;
 
     // Draws UTF-8 text (nCount bytes; -1: up to the terminating null) with the selected font and the
     // text colour, the top-left corner of its cell at (x, y). OPAQUE fills the text's cell (its
-    // advance width × the font's height) with the background colour first. Glyphs are not
+    // advance width × the font's height) with the background colour (white) first. Glyphs are not
     // anti-aliased (each pixel is ink or untouched), the same on every DC, so drawing the same text
     // twice gives the same pixels. Invalid UTF-8 bytes draw as "?".
     BOOL TextOut(int x, int y, LPCTSTR lpszString, int nCount);

@@ -17,8 +17,9 @@ constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 
 // ---- Timers ----
 
-// Called on the timer thread (headless: by whoever advances the virtual clock). It may only post
-// messages: it runs beside the program's own thread and must touch no program state.
+// Called by the message loop of the thread that started the timer, among its deadlines (headless:
+// on the virtual clock). Written as for a timer thread, it only posts messages; the platform makes
+// no other promise about where it runs.
 typedef void(CALLBACK* LPTIMECALLBACK)(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1,
                                        DWORD_PTR dw2);
 
@@ -43,23 +44,23 @@ int timeOpenPeriodRequests(UINT uPeriod);
 // uDelay ms (TIME_PERIODIC; calls stay on the grid start + k × uDelay, a late call does not shift
 // the later ones). uResolution is accepted and ignored. Returns the timer id, 0 when uDelay is 0
 // or above 1000000, lpTimeProc is null or no timer can be had. A one-shot timer ends by itself.
+// The calls are made by the calling thread's message loop as it serves its deadlines (in
+// GetMessage, PeekMessage), before it takes the messages waiting; start and stop the timer there.
 MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK lpTimeProc, DWORD_PTR dwUser,
                       UINT fuEvent);
-// Stops the timer: once this returns no call of it runs or starts. MMSYSERR_INVALPARAM for an id
+// Stops the timer: no call of it runs afterwards (also when stopped from its own call). MMSYSERR_INVALPARAM for an id
 // that is not running.
 MMRESULT timeKillEvent(UINT uTimerID);
 
 // ---- Sound ----
 
-// Plays a sound file. With SND_FILENAME (or no source flag) pszSound is a WAV file's name: an
-// absolute path is used as it is; a relative one is looked for beside the executable, then in the
-// data folder where an installation puts it relative to the executable (../share/quarrix), then
-// in the installed data folder. The sound playing ends first, whatever happens next. SND_ASYNC returns at
-// once; SND_SYNC waits for the end of the sound. A null pszSound only ends the sound playing.
-// A file that is missing or cannot be played, or a machine without sound, is silence: FALSE.
-// SND_MEMORY and SND_LOOP are not offered (FALSE, silence).
+// Plays a WAV file asynchronously (the call returns at once; SND_ASYNC | SND_FILENAME is the only
+// way offered, whatever fdwSound says). An absolute path is used as it is; a relative name is
+// looked for beside the executable, then in the data folder where an installation puts it relative
+// to the executable (../share/quarrix), then in the installed data folder. The sound playing ends
+// first, whatever happens next. A file that is missing or cannot be played, a null name or a
+// machine without sound is silence: FALSE.
 BOOL PlaySound(LPCSTR pszSound, HINSTANCE hmod, DWORD fdwSound);
-BOOL sndPlaySound(LPCSTR pszSound, UINT fuSound);
 // Where PlaySound finds a name (see PlaySound), empty when nowhere; a path longer than the buffer
 // gives empty too.
 const char* PlaySoundResolvedPath(LPCSTR pszSound, char* buffer, std::size_t size);

@@ -53,16 +53,12 @@ constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 constexpr UINT PM_NOYIELD = 0x0002;
 
-// SetWindowPos flags.
+// WINDOWPOS flags.
 constexpr UINT SWP_NOSIZE = 0x0001;
 constexpr UINT SWP_NOMOVE = 0x0002;
-constexpr UINT SWP_NOZORDER = 0x0004;
-constexpr UINT SWP_NOREDRAW = 0x0008;
-constexpr UINT SWP_NOACTIVATE = 0x0010;
 constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 
-constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 // The smallest window-timer period; shorter requests get it.
 constexpr UINT USER_TIMER_MINIMUM = 10;
 
@@ -92,21 +88,6 @@ struct PAINTSTRUCT {
     RECT rcPaint;   // the invalid part, client coordinates
 };
 
-struct CREATESTRUCT {
-    LPVOID lpCreateParams;
-    HMENU hMenu;
-    HWND hwndParent;
-    int cy;
-    int cx;
-    int y;
-    int x;
-    LONG style;
-    LPCTSTR lpszName;
-    LPCTSTR lpszClass;
-    DWORD dwExStyle;
-};
-typedef CREATESTRUCT* LPCREATESTRUCT;
-
 class CPoint : public POINT {
 public:
     CPoint() : POINT { 0, 0 } {}
@@ -117,27 +98,13 @@ public:
     bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
 };
 
-class CRect : public RECT {
-public:
-    CRect() : RECT { 0, 0, 0, 0 } {}
-    CRect(int l, int t, int r, int b) : RECT { l, t, r, b } {}
-    CRect(const RECT& r) : RECT(r) {}
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool IsRectEmpty() const { return right <= left || bottom <= top; }
-    operator LPRECT() { return this; }
-    operator LPCRECT() const { return this; }
-};
-
 // Rectangle helpers (right and bottom outside).
-BOOL SetRect(LPRECT lprc, int left, int top, int right, int bottom);
 BOOL IsRectEmpty(LPCRECT lprc);
 // The overlap; FALSE (and an empty result) when there is none.
 BOOL IntersectRect(LPRECT lprcDst, LPCRECT lprcSrc1, LPCRECT lprcSrc2);
 // The smallest rectangle holding both; an empty one counts as nothing.
 BOOL UnionRect(LPRECT lprcDst, LPCRECT lprcSrc1, LPCRECT lprcSrc2);
 BOOL PtInRect(LPCRECT lprc, POINT pt);
-BOOL OffsetRect(LPRECT lprc, int dx, int dy);
 
 // ---- The message queue of the calling thread -------------------------------------------------
 
@@ -172,14 +139,19 @@ DWORD GetTickCount();
 // The library the platform runs on, for an About box: "SDL 2.26.5", "headless".
 const char* GetPlatformLibraryVersion();
 
-// Dispatches, as the application's loop would (PreTranslateMessage, TranslateMessage,
-// DispatchMessage), every message that is there now without waiting. Stops before a WM_QUIT, which
-// stays in the queue. Returns how many were dispatched.
+// The one step of every message loop (CWinApp::Run, the pumps below, CMessageWait, modal loops):
+// takes the next message — with bWait sleeping until there is one, else only what is there now —
+// offers it to the application's PreTranslateMessage (without an application, its window's), so
+// accelerators work in every loop, then translates and dispatches it. FALSE for WM_QUIT (in *pMsg);
+// without bWait also when nothing was waiting (pMsg->message 0), and a WM_QUIT taken then is
+// posted again, so that it stays for the loop that waits for it.
+BOOL PumpOneMessage(MSG* pMsg, BOOL bWait);
+// Dispatches every message that is there now without waiting (PumpOneMessage). Stops before a
+// WM_QUIT, which stays in the queue. Returns how many were dispatched.
 int PumpWaitingMessages();
-// With a backend on a virtual clock: lets ms pass, stopping at every periodic-timer call and
-// window-timer due time on the way to dispatch what arrived (PumpWaitingMessages), as a running
-// message loop would see it. FALSE when the clock is real (nothing done) or a WM_QUIT is waiting
-// (it stops there).
+// With a backend on a virtual clock: lets ms pass, stopping at every deadline on the way to
+// dispatch what arrived (PumpWaitingMessages), as a running message loop would see it. FALSE when
+// the clock is real (nothing done) or a WM_QUIT is waiting (it stops there).
 BOOL RunMessagesFor(DWORD ms);
 
 // ---- Window timers, accelerators, icons ----
@@ -272,10 +244,6 @@ protected:                                                                      
 #define ON_WM_PAINT() QRX_MSG_ENTRY(WM_PAINT, 0, self->OnPaint(); return 0;)
 // void OnClose()
 #define ON_WM_CLOSE() QRX_MSG_ENTRY(WM_CLOSE, 0, self->OnClose(); return 0;)
-// int OnCreate(LPCREATESTRUCT): -1 makes the creation fail
-#define ON_WM_CREATE() QRX_MSG_ENTRY(WM_CREATE, 0, return self->OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));)
-// void OnDestroy()
-#define ON_WM_DESTROY() QRX_MSG_ENTRY(WM_DESTROY, 0, self->OnDestroy(); return 0;)
 // void OnTimer(UINT_PTR nIDEvent)
 #define ON_WM_TIMER() QRX_MSG_ENTRY(WM_TIMER, 0, self->OnTimer(static_cast<UINT_PTR>(wParam)); return 0;)
 // void OnWindowPosChanging(WINDOWPOS*)
@@ -284,23 +252,14 @@ protected:                                                                      
 #define ON_WM_MENUSELECT() QRX_MSG_ENTRY(WM_MENUSELECT, 0, self->OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam)); return 0;)
 // void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
 #define ON_WM_ACTIVATE() QRX_MSG_ENTRY(WM_ACTIVATE, 0, self->OnActivate(LOWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam)), HIWORD(wParam) != 0); return 0;)
-// void OnSetFocus(CWnd* pOldWnd), void OnKillFocus(CWnd* pNewWnd)
-#define ON_WM_SETFOCUS() QRX_MSG_ENTRY(WM_SETFOCUS, 0, self->OnSetFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))); return 0;)
-#define ON_WM_KILLFOCUS() QRX_MSG_ENTRY(WM_KILLFOCUS, 0, self->OnKillFocus(CWnd::FromHandle(reinterpret_cast<HWND>(wParam))); return 0;)
 // void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) and the like
 #define QRX_KEY_ENTRY(msg, fn) QRX_MSG_ENTRY(msg, 0, self->fn(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); return 0;)
 #define ON_WM_KEYDOWN() QRX_KEY_ENTRY(WM_KEYDOWN, OnKeyDown)
 #define ON_WM_KEYUP() QRX_KEY_ENTRY(WM_KEYUP, OnKeyUp)
-#define ON_WM_CHAR() QRX_KEY_ENTRY(WM_CHAR, OnChar)
-#define ON_WM_SYSKEYDOWN() QRX_KEY_ENTRY(WM_SYSKEYDOWN, OnSysKeyDown)
-#define ON_WM_SYSKEYUP() QRX_KEY_ENTRY(WM_SYSKEYUP, OnSysKeyUp)
 // void OnMouseMove(UINT nFlags, CPoint point) and the like
 #define QRX_MOUSE_ENTRY(msg, fn) QRX_MSG_ENTRY(msg, 0, self->fn(static_cast<UINT>(wParam), CPoint(lParam)); return 0;)
 #define ON_WM_MOUSEMOVE() QRX_MOUSE_ENTRY(WM_MOUSEMOVE, OnMouseMove)
 #define ON_WM_LBUTTONDOWN() QRX_MOUSE_ENTRY(WM_LBUTTONDOWN, OnLButtonDown)
-#define ON_WM_LBUTTONUP() QRX_MOUSE_ENTRY(WM_LBUTTONUP, OnLButtonUp)
-#define ON_WM_RBUTTONDOWN() QRX_MOUSE_ENTRY(WM_RBUTTONDOWN, OnRButtonDown)
-#define ON_WM_RBUTTONUP() QRX_MOUSE_ENTRY(WM_RBUTTONUP, OnRButtonUp)
 // void fn() for WM_COMMAND with that command number
 #define ON_COMMAND(id, fn) QRX_MSG_ENTRY(WM_COMMAND, id, self->fn(); return 0;)
 // LRESULT fn(WPARAM, LPARAM) for any message
@@ -325,13 +284,9 @@ public:
     // Creates the window of class lpszClassName (AfxRegisterWndClass; null: a plain class) with the
     // outer rectangle rect (left, top, right, bottom on the screen). Only top-level windows are
     // offered: pParentWnd and nID are accepted and ignored. FALSE when the class is unknown, the
-    // window exists already, the machine gives no window or OnCreate returns -1.
+    // window exists already or the machine gives no window.
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                 CWnd* pParentWnd, UINT nID);
-    // The same with position and size apart; x == CW_USEDEFAULT places it at (0, 0). A menu handle
-    // becomes the window's menu bar.
-    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x,
-                  int y, int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam = nullptr);
     // Sends WM_DESTROY and WM_NCDESTROY, stops the window's timers, drops its waiting messages and
     // paint, and removes the window; then calls PostNcDestroy (a frame window deletes itself there).
     // Destroying the application's main window posts the quit message (0). FALSE when there is none.
@@ -353,12 +308,6 @@ public:
     void GetClientRect(LPRECT lpRect) const;   // {0, 0, client width, client height}
     void GetWindowRect(LPRECT lpRect) const;   // the outer rectangle on the screen
     DWORD GetStyle() const;
-    // Sends WM_WINDOWPOSCHANGING with the request, then applies what the handler left: a move, and
-    // a new size unless SWP_NOSIZE (a new size reallocates the client area and invalidates it).
-    BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
-    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
-    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
-    void SetWindowText(LPCTSTR lpszString);
     void GetWindowText(CString& rString) const;
 
     // The window's DC on its client area: with CS_OWNDC the window's own, the same object for the
@@ -410,26 +359,16 @@ public:
     LRESULT Default();
 
     // Handlers with the platform's handling, for a derived class's table and to call as defaults.
-    int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnPaint();
     void OnClose();
-    void OnDestroy();
     void OnTimer(UINT_PTR nIDEvent);
     void OnWindowPosChanging(WINDOWPOS* lpwndpos);
     void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
-    void OnSetFocus(CWnd* pOldWnd);
-    void OnKillFocus(CWnd* pNewWnd);
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
-    void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    void OnSysKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonDown(UINT nFlags, CPoint point);
-    void OnLButtonUp(UINT nFlags, CPoint point);
-    void OnRButtonDown(UINT nFlags, CPoint point);
-    void OnRButtonUp(UINT nFlags, CPoint point);
 
 protected:
     static const MessageMap* GetThisMessageMap();
@@ -450,14 +389,13 @@ public:
     CFrameWnd();
     ~CFrameWnd() override;
 
-    // Outer rectangle meaning "wherever the platform likes" (placed at 0, 0 with 600 × 450).
+    // Outer rectangle of a window that names none: 600 × 450 at (0, 0).
     static const RECT rectDefault;
 
     // Creates the frame window (see CWnd::Create); lpszMenuName names a "MENU" resource that becomes
-    // its menu bar (the window then owns and destroys that menu). pContext is ignored.
+    // its menu bar (the window then owns and destroys that menu).
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
-                const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCTSTR lpszMenuName = nullptr,
-                DWORD dwExStyle = 0, void* pContext = nullptr);
+                const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCTSTR lpszMenuName = nullptr);
     // Loads the "ACCELERATORS" resource that PreTranslateMessage uses; FALSE when it is missing or bad.
     BOOL LoadAccelTable(LPCTSTR lpszResourceName);
     HACCEL m_hAccelTable = nullptr;
@@ -488,17 +426,6 @@ private:
     CWnd* m_pWnd;
 };
 
-// The window's client DC for the object's life (GetDC / ReleaseDC).
-class CClientDC : public CDC {
-public:
-    explicit CClientDC(CWnd* pWnd);
-    ~CClientDC() override;
-
-private:
-    CWnd* m_pWnd;
-    CDC* m_pDC;
-};
-
 // ---- The application ----
 
 class CWinApp {
@@ -511,15 +438,13 @@ public:
 
     // Start-up; FALSE ends the program at once. CWinApp's returns TRUE.
     virtual BOOL InitInstance();
-    // The message loop: GetMessage, PreTranslateMessage, TranslateMessage, DispatchMessage until
-    // WM_QUIT; then returns ExitInstance().
+    // The message loop: PumpOneMessage until WM_QUIT; then returns ExitInstance(). On the
+    // headless backend it runs in virtual time with HeadlessBackend::setAutoAdvance.
     virtual int Run();
     // End of the program; returns the exit code (the quit message's, 0 if none came).
     virtual int ExitInstance();
     // The message's window's PreTranslateMessage, then the main window's when different.
     virtual BOOL PreTranslateMessage(MSG* pMsg);
-    // One round of the loop; FALSE when the message taken was WM_QUIT.
-    BOOL PumpMessage();
     HICON LoadIcon(LPCTSTR lpszResourceName) const;
 
     CWnd* m_pMainWnd = nullptr;
@@ -535,6 +460,7 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 // A message box owned by the main window with the application's name as caption.
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
-// Runs the application: InitInstance, then Run when it succeeded (else ExitInstance and, if a main
-// window exists, its destruction). Returns the exit code. The backend must be installed first.
+// Runs the application: InitInstance, then Run when it succeeded and left a main window. Else the
+// main window, if any, is destroyed and the start has failed: ExitInstance's code, 1 when that is
+// 0. Returns the exit code. The backend must be installed first.
 int RunApplication(CWinApp& app, int nCmdShow = SW_SHOWNORMAL);

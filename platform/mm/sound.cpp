@@ -2,10 +2,8 @@
 
 #include "backend.h"
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #ifndef QRX_DATA_DIR
@@ -66,29 +64,13 @@ const char* PlaySoundResolvedPath(LPCSTR pszSound, char* buffer, std::size_t siz
     return buffer;
 }
 
-BOOL PlaySound(LPCSTR pszSound, HINSTANCE, DWORD fdwSound)
+BOOL PlaySound(LPCSTR pszSound, HINSTANCE, DWORD)
 {
     qrx::Backend& backend = qrx::CurrentBackend();
     if (!pszSound) {
         backend.stopSound();
-        return TRUE;
-    }
-    if ((fdwSound & SND_NOSTOP) && backend.soundPlaying())
-        return FALSE;
-    if (fdwSound & (SND_MEMORY | SND_LOOP)) {
-        backend.stopSound();
         return FALSE;
     }
     std::string path = Resolve(pszSound);
-    bool played = backend.playSound(pszSound, path.empty() ? nullptr : path.c_str());
-    if (played && !(fdwSound & SND_ASYNC)) {
-        while (backend.soundPlaying())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return played ? TRUE : FALSE;
-}
-
-BOOL sndPlaySound(LPCSTR pszSound, UINT fuSound)
-{
-    return PlaySound(pszSound, nullptr, (fuSound & ~SND_MEMORY) | SND_FILENAME);
+    return backend.playSound(pszSound, path.empty() ? nullptr : path.c_str()) ? TRUE : FALSE;
 }

@@ -27,8 +27,10 @@ BOOL CWinApp::InitInstance()
 
 int CWinApp::Run()
 {
-    while (PumpMessage()) {
+    MSG msg;
+    while (PumpOneMessage(&msg, TRUE)) {
     }
+    m_nExitCode = int(msg.wParam);
     return ExitInstance();
 }
 
@@ -47,20 +49,6 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
     if (m_pMainWnd && m_pMainWnd != target && m_pMainWnd->m_hWnd && m_pMainWnd->PreTranslateMessage(pMsg))
         return TRUE;
     return FALSE;
-}
-
-BOOL CWinApp::PumpMessage()
-{
-    MSG msg;
-    if (!GetMessage(&msg, nullptr, 0, 0)) {
-        m_nExitCode = int(msg.wParam);
-        return FALSE;
-    }
-    if (!PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    return TRUE;
 }
 
 HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const
@@ -89,10 +77,15 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
 int RunApplication(CWinApp& app, int nCmdShow)
 {
     app.m_nCmdShow = nCmdShow;
-    if (!app.InitInstance()) {
-        if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
-            app.m_pMainWnd->DestroyWindow();
-        return app.ExitInstance();
-    }
-    return app.Run();
+    const bool bStarted = app.InitInstance();
+    // Without a main window nothing could ever end the loop (no close, no quit command): a
+    // start-up that leaves none has failed as surely as one that says so.
+    const bool bHasWindow = app.m_pMainWnd != nullptr && ::IsWindow(app.m_pMainWnd->m_hWnd);
+    if (bStarted && bHasWindow)
+        return app.Run();
+    if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd)
+        app.m_pMainWnd->DestroyWindow();
+    // A failed start never reports success to the shell.
+    const int nCode = app.ExitInstance();
+    return nCode != 0 ? nCode : 1;
 }

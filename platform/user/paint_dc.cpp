@@ -15,18 +15,3 @@ CPaintDC::~CPaintDC()
     if (m_pWnd)
         m_pWnd->EndPaint(&m_ps);
 }
-
-CClientDC::CClientDC(CWnd* pWnd)
-    : m_pWnd(pWnd)
-    , m_pDC(pWnd ? pWnd->GetDC() : nullptr)
-{
-    if (m_pDC)
-        Attach(m_pDC->m_hDC);
-}
-
-CClientDC::~CClientDC()
-{
-    Detach();
-    if (m_pWnd && m_pDC)
-        m_pWnd->ReleaseDC(m_pDC);
-}

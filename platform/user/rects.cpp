@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-BOOL SetRect(LPRECT lprc, int left, int top, int right, int bottom)
-{
-    if (!lprc)
-        return FALSE;
-    *lprc = RECT { left, top, right, bottom };
-    return TRUE;
-}
-
 BOOL IsRectEmpty(LPCRECT lprc)
 {
     return !lprc || lprc->right <= lprc->left || lprc->bottom <= lprc->top;
@@ -57,13 +49,3 @@ BOOL PtInRect(LPCRECT lprc, POINT pt)
     return lprc && pt.x >= lprc->left && pt.x < lprc->right && pt.y >= lprc->top && pt.y < lprc->bottom;
 }
 
-BOOL OffsetRect(LPRECT lprc, int dx, int dy)
-{
-    if (!lprc)
-        return FALSE;
-    lprc->left += dx;
-    lprc->right += dx;
-    lprc->top += dy;
-    lprc->bottom += dy;
-    return TRUE;
-}

@@ -133,9 +133,20 @@ using namespace user_internal;
 namespace {
 
 // Takes a window out of the registry and its thread's queue, with its waiting messages, and deletes it.
+void ForgetTimers(WindowObject& window)
+{
+    if (window.timers.empty())
+        return;
+    qrx::DeadlineList& deadlines = qrx::CurrentBackend().deadlines();
+    for (const WindowTimer& timer : window.timers)
+        deadlines.remove(timer.deadline);
+    window.timers.clear();
+}
+
 void Forget(WindowObject* window)
 {
     ThreadQueue& queue = *window->queue;
+    ForgetTimers(*window);
     Unregister(window);
     DropMessagesFor(queue, window->handle);
     queue.windows.erase(std::remove(queue.windows.begin(), queue.windows.end(), window), queue.windows.end());
@@ -287,26 +298,13 @@ CWnd* CWnd::FromHandle(HWND hWnd)
 
 BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd*, UINT)
 {
-    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                    rect.bottom - rect.top, nullptr, nullptr, nullptr);
-}
-
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
-                    int nWidth, int nHeight, HWND, HMENU nIDorHMenu, LPVOID lpParam)
-{
     if (m_hWnd)
         return FALSE;
     const WindowClass* windowClass = FindClass(lpszClassName);
     if (!windowClass)
         return FALSE;
-    if (x == CW_USEDEFAULT) {
-        x = 0;
-        y = 0;
-    }
-    if (nWidth == CW_USEDEFAULT) {
-        nWidth = 600;
-        nHeight = 450;
-    }
+    const int x = rect.left, y = rect.top;
+    const int nWidth = rect.right - rect.left, nHeight = rect.bottom - rect.top;
 
     // The client buffer is allocated whole: sizes no screen has are refused like oversized bitmaps.
     if (nWidth > kMaxBitmapDimension || nHeight > kMaxBitmapDimension)
@@ -316,7 +314,6 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     window->queue = &CurrentQueue();
     window->windowClass = windowClass;
     window->style = dwStyle;
-    window->exStyle = dwExStyle;
     window->title = lpszWindowName ? lpszWindowName : "";
     window->outer = RECT { x, y, x + nWidth, y + nHeight };
     window->border = (dwStyle & WS_THICKFRAME) ? kSizingBorder
@@ -356,16 +353,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         SetIcon(windowClass->icon, TRUE);
         SetIcon(windowClass->icon, FALSE);
     }
-    if (nIDorHMenu)
-        SetMenu(CMenu::FromHandle(nIDorHMenu));
-
-    CREATESTRUCT cs { lpParam, nIDorHMenu, nullptr, nHeight, nWidth, y, x, LONG(dwStyle), lpszWindowName,
-                      lpszClassName, dwExStyle };
-    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-        DestroyWindow();
-        return FALSE;
-    }
-    if (m_hWnd && (dwStyle & WS_VISIBLE)) {
+    if (dwStyle & WS_VISIBLE) {
         w->style &= ~WS_VISIBLE;
         ShowWindow(SW_SHOW);
     }
@@ -381,7 +369,7 @@ BOOL CWnd::DestroyWindow()
     SendMessage(WM_DESTROY);
     if (!Lookup(hWnd))
         return TRUE;  // a handler destroyed it already
-    window->timers.clear();
+    ForgetTimers(*window);
     window->menuView.reset();
     window->menu = nullptr;
     SendMessage(WM_NCDESTROY);
@@ -502,97 +490,6 @@ DWORD CWnd::GetStyle() const
     return window ? window->style : 0;
 }
 
-BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags)
-{
-    WindowObject* window = Lookup(m_hWnd);
-    if (!window)
-        return FALSE;
-    WINDOWPOS pos { m_hWnd, nullptr, x, y, cx, cy, nFlags };
-    if (nFlags & SWP_NOMOVE) {
-        pos.x = window->outer.left;
-        pos.y = window->outer.top;
-    }
-    if (nFlags & SWP_NOSIZE) {
-        pos.cx = window->outer.right - window->outer.left;
-        pos.cy = window->outer.bottom - window->outer.top;
-    }
-    SendMessage(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
-    window = Lookup(m_hWnd);
-    if (!window)
-        return FALSE;
-    if (!(pos.flags & SWP_NOMOVE) && (pos.x != window->outer.left || pos.y != window->outer.top)) {
-        LONG w = window->outer.right - window->outer.left;
-        LONG h = window->outer.bottom - window->outer.top;
-        window->outer = RECT { pos.x, pos.y, pos.x + w, pos.y + h };
-        window->backendWindow->setPosition(pos.x + window->border, pos.y + window->border + window->caption);
-        SendMessage(WM_MOVE, 0, MAKELPARAM(WORD(pos.x), WORD(pos.y)));
-    }
-    window = Lookup(m_hWnd);
-    if (window && !(pos.flags & SWP_NOSIZE)
-        && (pos.cx != window->outer.right - window->outer.left || pos.cy != window->outer.bottom - window->outer.top)) {
-        if (pos.cx > kMaxBitmapDimension || pos.cy > kMaxBitmapDimension)
-            return FALSE;
-        // A new size means a new picture and client buffer; the machine's window is made anew.
-        int clientWidth = std::max(1, pos.cx - 2 * window->border);
-        int clientHeight = std::max(1, pos.cy - 2 * window->border - window->caption - qrx::kMenuBarHeight);
-        auto backendWindow = qrx::CurrentBackend().createWindow(
-            int(window->outer.left) + window->border, int(window->outer.top) + window->border + window->caption,
-            clientWidth, clientHeight + qrx::kMenuBarHeight, window->title.c_str());
-        if (!backendWindow)
-            return FALSE;
-        window->backendWindow = std::move(backendWindow);
-        window->clientWidth = clientWidth;
-        window->clientHeight = clientHeight;
-        window->outer.right = window->outer.left + pos.cx;
-        window->outer.bottom = window->outer.top + pos.cy;
-        window->client.assign(std::size_t(clientWidth) * std::size_t(clientHeight), 0);
-        PixelBuffer clientBuffer = window->clientBuffer();
-        if (window->ownDC)
-            SetBufferDCTarget(window->ownDC->m_hDC, clientBuffer);
-        for (auto& dc : window->commonDCs)
-            SetBufferDCTarget(dc->m_hDC, clientBuffer);
-        PixelBuffer picture { window->backendWindow->pixels(), window->backendWindow->width(),
-                              window->backendWindow->height(), window->backendWindow->pitch() };
-        SetBufferDCTarget(window->pictureDC->m_hDC, picture);
-        ShowIcon(*window);
-        if (window->menuView)
-            window->menuView->menuChanged();
-        window->invalidate(nullptr, true);
-        window->damageAll();
-        if (window->visible && !window->mapPending) {
-            window->present();
-            window->backendWindow->show(true);
-        }
-        SendMessage(WM_SIZE, 0, MAKELPARAM(WORD(clientWidth), WORD(clientHeight)));
-    }
-    if (Lookup(m_hWnd)) {
-        if (pos.flags & SWP_SHOWWINDOW)
-            ShowWindow(SW_SHOW);
-        else if (pos.flags & SWP_HIDEWINDOW)
-            ShowWindow(SW_HIDE);
-    }
-    return TRUE;
-}
-
-void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL)
-{
-    SetWindowPos(nullptr, x, y, nWidth, nHeight, SWP_NOZORDER);
-}
-
-void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
-{
-    if (lpRect)
-        MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
-}
-
-void CWnd::SetWindowText(LPCTSTR lpszString)
-{
-    if (WindowObject* window = Lookup(m_hWnd)) {
-        window->title = lpszString ? lpszString : "";
-        window->backendWindow->setTitle(window->title.c_str());
-    }
-}
-
 void CWnd::GetWindowText(CString& rString) const
 {
     WindowObject* window = Lookup(m_hWnd);
@@ -670,12 +567,16 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
         return 0;
     UINT period = std::max(nElapse, USER_TIMER_MINIMUM);
     std::uint64_t due = Now() + period;
+    qrx::DeadlineList& deadlines = qrx::CurrentBackend().deadlines();
     auto it = std::find_if(window->timers.begin(), window->timers.end(),
                            [nIDEvent](const WindowTimer& t) { return t.id == nIDEvent; });
-    if (it != window->timers.end())
-        *it = WindowTimer { nIDEvent, period, due, lpfnTimer };
-    else
-        window->timers.push_back(WindowTimer { nIDEvent, period, due, lpfnTimer });
+    if (it != window->timers.end()) {
+        deadlines.rearm(it->deadline, due);
+        it->period = period;
+        it->proc = lpfnTimer;
+    } else {
+        window->timers.push_back(WindowTimer { nIDEvent, period, deadlines.addMark(due), lpfnTimer });
+    }
     return nIDEvent;
 }
 
@@ -688,6 +589,7 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
                            [nIDEvent](const WindowTimer& t) { return t.id == nIDEvent; });
     if (it == window->timers.end())
         return FALSE;
+    qrx::CurrentBackend().deadlines().remove(it->deadline);
     window->timers.erase(it);
     return TRUE;
 }
@@ -793,26 +695,16 @@ LRESULT CWnd::Default()
     return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam);
 }
 
-int CWnd::OnCreate(LPCREATESTRUCT) { return int(Default()); }
 void CWnd::OnPaint() { Default(); }
 void CWnd::OnClose() { Default(); }
-void CWnd::OnDestroy() { Default(); }
 void CWnd::OnTimer(UINT_PTR) { Default(); }
 void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
 void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
 void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
-void CWnd::OnSetFocus(CWnd*) { Default(); }
-void CWnd::OnKillFocus(CWnd*) { Default(); }
 void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
-void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
-void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
 void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
 
 const MessageMap* CWnd::GetThisMessageMap()
 {
@@ -828,7 +720,7 @@ const MessageMap* CWnd::GetMessageMap() const
 
 // ---- CFrameWnd ----
 
-const RECT CFrameWnd::rectDefault = { CW_USEDEFAULT, CW_USEDEFAULT, 0, 0 };
+const RECT CFrameWnd::rectDefault = { 0, 0, 600, 450 };
 
 CFrameWnd::CFrameWnd() = default;
 
@@ -840,7 +732,7 @@ CFrameWnd::~CFrameWnd()
 }
 
 BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd*,
-                       LPCTSTR lpszMenuName, DWORD dwExStyle, void*)
+                       LPCTSTR lpszMenuName)
 {
     HMENU hMenu = nullptr;
     if (lpszMenuName) {
@@ -851,17 +743,11 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
         delete m_pOwnedMenu;
         m_pOwnedMenu = menu.release();
     }
-    int x = CW_USEDEFAULT;
-    int y = CW_USEDEFAULT;
-    int w = CW_USEDEFAULT;
-    int h = CW_USEDEFAULT;
-    if (rect.left != CW_USEDEFAULT) {
-        x = rect.left;
-        y = rect.top;
-        w = int(std::int64_t(rect.right) - rect.left);
-        h = int(std::int64_t(rect.bottom) - rect.top);
-    }
-    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, w, h, nullptr, hMenu, nullptr);
+    if (!CWnd::Create(lpszClassName, lpszWindowName, dwStyle, rect, nullptr, 0))
+        return FALSE;
+    if (hMenu)
+        SetMenu(CMenu::FromHandle(hMenu));
+    return TRUE;
 }
 
 BOOL CFrameWnd::LoadAccelTable(LPCTSTR lpszResourceName)

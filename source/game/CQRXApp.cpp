@@ -6,16 +6,42 @@
 #include <ctime>
 #include <new>
 
+CQRXApp::CQRXApp()
+    : CWinApp("Quarrix")
+{
+}
+
 BOOL CQRXApp::InitInstance()
 {
     SetMessageQueue(50);
-    // Two starts in the same second play the same paddle and the same wall.
-    SeedRandom(static_cast<unsigned int>(std::time(nullptr)));
+    SeedRandom(StartSeed());
     HICON hIcon = LoadIcon("QRXIcon");
-    m_pMainWnd = new (std::nothrow) CQRXWnd(hIcon);
-    if (m_pMainWnd == nullptr)
+    CQRXWnd* pWnd = NewMainWindow(hIcon);
+    m_pMainWnd = pWnd;
+    if (pWnd == nullptr) {
+        ::DestroyIcon(hIcon);
         return FALSE;
-    m_pMainWnd->ShowWindow(m_nCmdShow);
-    m_pMainWnd->UpdateWindow();
+    }
+    if (pWnd->GetSafeHwnd() == nullptr) {
+        // Without its platform window the game could never be seen nor closed; the program
+        // ends instead of waiting for messages that cannot come.
+        delete pWnd;
+        m_pMainWnd = nullptr;
+        ::DestroyIcon(hIcon);
+        AfxMessageBox("The game window could not be created.", MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    pWnd->ShowWindow(m_nCmdShow);
+    pWnd->UpdateWindow();
     return TRUE;
+}
+
+unsigned int CQRXApp::StartSeed() const
+{
+    return static_cast<unsigned int>(std::time(nullptr));
+}
+
+CQRXWnd* CQRXApp::NewMainWindow(HICON hIcon)
+{
+    return new (std::nothrow) CQRXWnd(hIcon);
 }

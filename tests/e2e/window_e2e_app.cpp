@@ -58,7 +58,11 @@ public:
         Say("command %u\n", 103);
         GetDC()->FillSolidRect(200, 100, 40, 30, RGB(0, 255, 0));
     }
-    virtual void OnChar(UINT nChar, UINT, UINT) { Say("char %u\n", nChar); }
+    LRESULT OnChar(WPARAM nChar, LPARAM)
+    {
+        Say("char %u\n", unsigned(nChar));
+        return 0;
+    }
     virtual void OnLButtonDown(UINT, CPoint point)
     {
         std::printf("click %ld,%ld\n", static_cast<long>(point.x), static_cast<long>(point.y));
@@ -72,7 +76,7 @@ public:
         dc->FillSolidRect(10 + (m_nTicks % 100) * 4, 300, 10, 10, RGB(255, 255, 0));
         return 1;
     }
-    virtual void OnDestroy()
+    LRESULT OnDestroy(WPARAM, LPARAM)
     {
         if (m_nTimer) {
             timeKillEvent(m_nTimer);
@@ -80,6 +84,7 @@ public:
         }
         Say("ticks %u\n", m_nTicks);
         DestroyIcon(m_hIcon);
+        return 0;
     }
 
     DECLARE_MESSAGE_MAP()
@@ -94,10 +99,10 @@ BEGIN_MESSAGE_MAP(CTestWnd, CFrameWnd)
     ON_WM_PAINT()
     ON_COMMAND(101, OnStart)
     ON_COMMAND(103, OnPause)
-    ON_WM_CHAR()
+    ON_MESSAGE(WM_CHAR, OnChar)
     ON_WM_LBUTTONDOWN()
     ON_MESSAGE(WM_USER, OnTick)
-    ON_WM_DESTROY()
+    ON_MESSAGE(WM_DESTROY, OnDestroy)
 END_MESSAGE_MAP()
 
 class CTestApp : public CWinApp {

@@ -2,6 +2,7 @@
 // device, and with sound files that cannot be played. Each test names the audio driver it
 // needs, and SDL starts its audio only once per process, so CTest runs each test on its own.
 
+#include "CQRXApp.h"
 #include "CQRXWnd.h"
 #include "gamevalues.h"
 #include "mm.h"
@@ -40,7 +41,21 @@ std::string Resolved(const char* pszName)
     return ::PlaySoundResolvedPath(pszName, szPath, sizeof szPath);
 }
 
-// The game's start-up as the application does it, on SDL with the dummy video driver.
+// The application's start-up with a fixed seed, keeping the icon the test destroys.
+class SeededApp : public CQRXApp {
+public:
+    HICON m_hIcon = nullptr;
+
+protected:
+    unsigned int StartSeed() const override { return 7; }
+    CQRXWnd* NewMainWindow(HICON hIcon) override
+    {
+        m_hIcon = hIcon;
+        return CQRXApp::NewMainWindow(hIcon);
+    }
+};
+
+// The game's start-up, on SDL with the dummy video driver.
 class SdlGameTest : public ::testing::Test {
 protected:
     void StartBackend(const char* pszAudioDriver)
@@ -55,24 +70,22 @@ protected:
         ASSERT_NE(m_pBackend, nullptr);
         qrx::InstallBackend(m_pBackend.get());
         ASSERT_EQ(m_pBackend->joystickCount(), 0) << "this machine has a joystick";
-        ::SetMessageQueue(50);
-        SeedRandom(7);
-        m_hIcon = ::LoadIcon(nullptr, "QRXIcon");
-        m_pWnd = new CQRXWnd(m_hIcon);
+        m_pApp = std::make_unique<SeededApp>();
+        ASSERT_TRUE(m_pApp->InitInstance());
+        m_pWnd = static_cast<CQRXWnd*>(m_pApp->m_pMainWnd);
         m_hWnd = m_pWnd->GetSafeHwnd();
-        m_pWnd->ShowWindow(SW_SHOWNORMAL);
-        m_pWnd->UpdateWindow();
     }
     void TearDown() override
     {
         if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) {
             m_pWnd->Pause();
             m_pWnd->DestroyWindow();
-            ::DestroyIcon(m_hIcon);
+            ::DestroyIcon(m_pApp->m_hIcon);
         }
         MSG msg;
         while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
+        m_pApp.reset();
         qrx::InstallBackend(nullptr);
         m_pBackend.reset();
         for (const char* pszSound : s_aszSounds)
@@ -105,9 +118,9 @@ protected:
     }
 
     std::unique_ptr<qrx::SdlBackend> m_pBackend;
+    std::unique_ptr<SeededApp> m_pApp;
     CQRXWnd* m_pWnd = nullptr;   // deleted by the platform with its window
     HWND m_hWnd = nullptr;
-    HICON m_hIcon = nullptr;
 };
 
 } // namespace

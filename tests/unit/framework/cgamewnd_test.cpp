@@ -49,15 +49,11 @@ TEST_F(GameWndTest, IsBuiltHiddenWithAFixedFrame)
     pWindowTimed->DestroyWindow();
 }
 
-TEST_F(GameWndTest, CannotBeResizedButMoved)
+TEST_F(GameWndTest, RefusesEveryNewSize)
 {
-    m_pWnd->SetWindowPos(nullptr, 40, 50, 800, 600, SWP_NOZORDER);
-    RECT rcWindow;
-    m_pWnd->GetWindowRect(&rcWindow);
-    EXPECT_EQ(rcWindow.left, 40);
-    EXPECT_EQ(rcWindow.top, 50);
-    EXPECT_EQ(rcWindow.right - rcWindow.left, 600);
-    EXPECT_EQ(rcWindow.bottom - rcWindow.top, 450);
+    WINDOWPOS pos { m_pWnd->m_hWnd, nullptr, 40, 50, 800, 600, 0 };
+    m_pWnd->SendMessage(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+    EXPECT_EQ(pos.flags, SWP_NOSIZE);
     RECT rcClient;
     m_pWnd->GetClientRect(&rcClient);
     EXPECT_EQ(rcClient.right, 592);

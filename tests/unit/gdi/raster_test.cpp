@@ -59,7 +59,7 @@ TEST(RasterOperation, BitBltAppliesNamedOperations)
         EXPECT_TRUE(d.DC().BitBlt(0, 0, 5, 1, &s.DC(), 0, 0, c.rop)) << c.name;
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(d.At(x, 0), ReferenceRop(c.rop, pattern, src[x], dst[x])) << c.name << " pixel " << x;
-        d.DC().SelectStockObject(WHITE_BRUSH);
+        d.DC().SelectObject(CBrush::FromHandle(GetStockObject(WHITE_BRUSH)));
     }
 }
 

@@ -152,7 +152,6 @@ TEST(TextOut, OpaqueFillsTheCellWithTheBackground)
     Surface s(100, 40, kBack);
     s.DC().SelectObject(&font);
     s.DC().SetTextColor(kGreen);
-    s.DC().SetBkColor(RGB(255, 255, 255));
     EXPECT_EQ(s.DC().GetBkMode(), OPAQUE);
     s.DC().TextOut(3, 4, " 120", -1);
     const SIZE extent = s.DC().GetTextExtent(" 120", -1);

@@ -120,7 +120,7 @@ TEST_F(MmTest, OneShotTimerCallsOnceAndEndsByItself)
     RunMessagesFor(100);
     EXPECT_EQ(Take(), (std::vector<std::string> { "tick @30" }));
     EXPECT_EQ(timeKillEvent(id), MMSYSERR_INVALPARAM);
-    EXPECT_EQ(backend.nextTimerDeadline(), UINT64_MAX);
+    EXPECT_EQ(backend.deadlines().next(), qrx::DeadlineList::kNever);
     EXPECT_EQ(timeSetEvent(0, 0, &PostTick, 0, TIME_PERIODIC), 0u);
     EXPECT_EQ(timeSetEvent(10, 0, nullptr, 0, TIME_PERIODIC), 0u);
 }
@@ -173,8 +173,9 @@ TEST_F(MmTest, SoundIsLookedUpBesideTheExecutableAndIsSilenceWhenMissingOrBad)
     EXPECT_FALSE(PlaySound("qrx_no_such_sound.wav", nullptr, SND_FILENAME | SND_ASYNC));
     EXPECT_EQ(backend.playingSound(), "") << "a new sound ends the one playing, even when it is silence";
     EXPECT_FALSE(PlaySound(broken.c_str(), nullptr, SND_FILENAME | SND_ASYNC));
-    EXPECT_TRUE(PlaySound(beside.c_str(), nullptr, SND_FILENAME | SND_SYNC));
-    EXPECT_TRUE(PlaySound(nullptr, nullptr, 0));
+    EXPECT_TRUE(PlaySound(beside.c_str(), nullptr, SND_FILENAME | SND_ASYNC));
+    EXPECT_EQ(backend.playingSound(), beside);
+    EXPECT_FALSE(PlaySound(nullptr, nullptr, SND_FILENAME | SND_ASYNC));
     EXPECT_EQ(backend.playingSound(), "");
 
     auto sounds = backend.sounds();

@@ -74,9 +74,14 @@ TEST_F(AcceleratorTest, TableTextFormat)
 
 class StartingApp : public CWinApp {
 public:
-    explicit StartingApp(bool succeed) : CWinApp("starting"), m_succeed(succeed) {}
+    explicit StartingApp(bool succeed, bool makeWindow = true) : CWinApp("starting"), m_succeed(succeed), m_makeWindow(makeWindow) {}
     BOOL InitInstance() override
     {
+        if (!m_makeWindow) {
+            // The quit message is there, so a Run that was entered ends at once with 3.
+            PostQuitMessage(3);
+            return m_succeed;
+        }
         auto* wnd = new CFrameWnd;
         wnd->Create(AfxRegisterWndClass(CS_OWNDC), "app", kGameStyle, kGameRect);
         m_pMainWnd = wnd;
@@ -90,6 +95,7 @@ public:
 
 private:
     bool m_succeed;
+    bool m_makeWindow;
 };
 
 TEST_F(AcceleratorTest, RunApplicationRunsTheLoopUntilTheQuitMessage)
@@ -105,12 +111,44 @@ TEST_F(AcceleratorTest, RunApplicationRunsTheLoopUntilTheQuitMessage)
     Drain();
 }
 
-TEST_F(AcceleratorTest, FailedStartDestroysTheMainWindow)
+// An application whose main window logs; its loop is CWinApp::Run, untouched.
+class LoggingApp : public CWinApp {
+public:
+    explicit LoggingApp(LoggingWnd* wnd) : CWinApp("logging") { m_pMainWnd = wnd; }
+};
+
+TEST_F(AcceleratorTest, RunInVirtualTimeTranslatesAcceleratorsAndEndsAtTheLimit)
+{
+    LoggingWnd* wnd = MakeWindow();
+    ASSERT_TRUE(wnd->LoadAccelTable("cgamewnd_accel"));
+    wnd->ShowWindow(SW_SHOW);
+    LoggingApp app(wnd);
+    wnd->SetTimer(1, 300, nullptr);
+    // The input of a script arrives as deadlines do: at its time, in the loop's order.
+    backend.deadlines().add(450, 0, [&] { backend.typeChar('p'); });
+    backend.setAutoAdvance(true, 1000);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(backend.now(), 1000u);
+    std::vector<std::string> expected { "paint @0", "timer 1 @300", "keydown 80 @450", "command 103 @450",
+                                        "keyup 80 @450", "timer 1 @600", "timer 1 @900" };
+    EXPECT_EQ(log, expected);
+    app.m_pMainWnd = nullptr;
+}
+
+TEST_F(AcceleratorTest, FailedStartDestroysTheMainWindowAndEndsWithStatusOne)
 {
     StartingApp app(false);
-    EXPECT_EQ(RunApplication(app, SW_HIDE), 0);
+    EXPECT_EQ(RunApplication(app, SW_HIDE), 1);
     EXPECT_FALSE(app.shown);
     EXPECT_EQ(app.m_pMainWnd, nullptr);
+    Drain();
+}
+
+TEST_F(AcceleratorTest, StartWithoutAMainWindowFailsInsteadOfRunningTheLoop)
+{
+    StartingApp app(true, false);
+    EXPECT_EQ(RunApplication(app, SW_SHOWNORMAL), 1);
+    Drain();
 }
 
 } // namespace

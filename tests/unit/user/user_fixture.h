@@ -36,7 +36,11 @@ public:
     virtual void OnPause() { Note("command 103"); }
     virtual void OnKeyDown(UINT nChar, UINT, UINT) { Note("keydown " + std::to_string(nChar)); }
     virtual void OnKeyUp(UINT nChar, UINT, UINT) { Note("keyup " + std::to_string(nChar)); }
-    virtual void OnChar(UINT nChar, UINT, UINT) { Note("char " + std::to_string(nChar)); }
+    LRESULT OnChar(WPARAM nChar, LPARAM)
+    {
+        Note("char " + std::to_string(nChar));
+        return 0;
+    }
     virtual void OnMouseMove(UINT, CPoint point)
     {
         Note("move " + std::to_string(point.x) + "," + std::to_string(point.y));

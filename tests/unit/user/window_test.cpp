@@ -146,47 +146,6 @@ TEST_F(WindowTest, HiddenWindowGetsNoPaintUntilShown)
     EXPECT_EQ(Events(), std::vector<std::string> { "paint" });
 }
 
-// Refuses every new size, as a fixed-size game window does.
-class FixedSizeWnd : public CFrameWnd {
-public:
-    virtual void OnWindowPosChanging(WINDOWPOS* pos)
-    {
-        pos->flags |= SWP_NOSIZE;
-        CFrameWnd::OnWindowPosChanging(pos);
-    }
-    DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(FixedSizeWnd, CFrameWnd)
-    ON_WM_WINDOWPOSCHANGING()
-END_MESSAGE_MAP()
-
-TEST_F(WindowTest, WindowPosChangingHandlerKeepsTheSizeButAllowsMoves)
-{
-    auto* fixed = new FixedSizeWnd;
-    ASSERT_TRUE(fixed->Create(AfxRegisterWndClass(CS_OWNDC), "fixed", kGameStyle, kGameRect));
-    fixed->MoveWindow(100, 50, 800, 700);
-    RECT outer, client;
-    fixed->GetWindowRect(&outer);
-    fixed->GetClientRect(&client);
-    EXPECT_EQ(outer.left, 100);
-    EXPECT_EQ(outer.top, 50);
-    EXPECT_EQ(outer.right - outer.left, 600);
-    EXPECT_EQ(client.right, 592);
-    EXPECT_EQ(client.bottom, 405);
-    EXPECT_EQ(backend.windows().back()->position().x, 104);
-    fixed->DestroyWindow();
-
-    // Without such a handler the platform resizes, and the own DC follows the new client area.
-    LoggingWnd* plain = MakeWindow();
-    plain->MoveWindow(0, 0, 300, 200);
-    plain->GetClientRect(&client);
-    EXPECT_EQ(client.right, 292);
-    EXPECT_EQ(client.bottom, 200 - 8 - 18 - 19);
-    CDC* dc = plain->GetDC();
-    EXPECT_EQ(dc->GetDeviceCaps(HORZRES), 292);
-    EXPECT_EQ(dc->GetPixel(292, 0), CLR_INVALID);
-}
-
 TEST_F(WindowTest, DestroyingTheFrameDeletesItAndDropsItsMessages)
 {
     LoggingWnd* wnd = MakeWindow();

@@ -4,10 +4,13 @@
 // and the virtual clock, with the sounds, message boxes and screen pixels it produced. The
 // simulation tool, the game tests and the benchmarks all drive the game through this.
 
+#include "CQRXApp.h"
 #include "CQRXWnd.h"
+#include "headless_backend.h"
 #include "imagefile.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,14 +23,34 @@ public:
     std::function<void()> m_fnAfterTick;
 };
 
+// The application's own start-up with a given seed in place of the calendar time, building the
+// watched window.
+class CSimApp : public CQRXApp {
+public:
+    explicit CSimApp(unsigned int nSeed) : m_nSeed(nSeed) {}
+    // The icon the last window was built with, null before.
+    HICON Icon() const { return m_hIcon; }
+
+protected:
+    unsigned int StartSeed() const override { return m_nSeed; }
+    CQRXWnd* NewMainWindow(HICON hIcon) override;
+
+private:
+    unsigned int m_nSeed;
+    HICON m_hIcon = nullptr;
+};
+
 class GameSession {
 public:
-    // Selects the headless backend (once per process), seeds the random generator with nSeed
-    // (the calendar time the program would seed from), builds, shows and paints the window.
-    // The settings file is read from and written to $XDG_CONFIG_HOME/quarrix/ as in the game.
+    // Selects the headless backend (once per process) and runs the application's start-up
+    // (CSimApp's InitInstance with nSeed), which builds, shows and paints the window; throws
+    // std::runtime_error when the start-up fails. The settings file is read from and written to
+    // $XDG_CONFIG_HOME/quarrix/ as in the game.
     explicit GameSession(unsigned int nSeed);
     // Destroys the window if it still exists and clears what the backend recorded.
     ~GameSession();
+    // The headless backend every session runs on, installed as the platform's on first use.
+    static qrx::HeadlessBackend& Backend();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
@@ -66,7 +89,7 @@ public:
     unsigned int Now() const;
 
 private:
+    std::unique_ptr<CSimApp> m_pApp;
     CWatchedQRXWnd* m_pWnd = nullptr;   // deleted by the platform when its window is destroyed
     HWND m_hWnd = nullptr;
-    HICON m_hIcon = nullptr;
 };

@@ -2,10 +2,10 @@
 
 #include "gamevalues.h"
 #include "gdi.h"
-#include "headless_backend.h"
 #include "user.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -49,7 +49,14 @@ LRESULT CWatchedQRXWnd::OnTick(WPARAM wParam, LPARAM lParam)
     return nResult;
 }
 
+CQRXWnd* CSimApp::NewMainWindow(HICON hIcon)
+{
+    m_hIcon = hIcon;
+    return new CWatchedQRXWnd(hIcon);
+}
+
 GameSession::GameSession(unsigned int nSeed)
+    : m_pApp(std::make_unique<CSimApp>(nSeed))
 {
     HeadlessWorld& world = World();
     DrainQueue();
@@ -57,14 +64,11 @@ GameSession::GameSession(unsigned int nSeed)
     world.backend.clearMessageBoxes();
     world.backend.setJoystickState(world.nJoystick, qrx::JoystickState());
 
-    // The application's start-up, with the seed given instead of the calendar time.
-    ::SetMessageQueue(50);
-    SeedRandom(nSeed);
-    m_hIcon = ::LoadIcon(nullptr, "QRXIcon");
-    m_pWnd = new CWatchedQRXWnd(m_hIcon);
+    m_pApp->m_nCmdShow = SW_SHOWNORMAL;
+    if (!m_pApp->InitInstance())
+        throw std::runtime_error("the game's start-up failed");
+    m_pWnd = static_cast<CWatchedQRXWnd*>(m_pApp->m_pMainWnd);
     m_hWnd = m_pWnd->GetSafeHwnd();
-    m_pWnd->ShowWindow(SW_SHOWNORMAL);
-    m_pWnd->UpdateWindow();
     Pump();
 }
 
@@ -75,11 +79,16 @@ GameSession::~GameSession()
         m_pWnd->Pause();
         m_pWnd->DestroyWindow();
         // The game destroys its icon only on its own way out (the quit timer).
-        ::DestroyIcon(m_hIcon);
+        ::DestroyIcon(m_pApp->Icon());
     }
     DrainQueue();
     World().backend.clearSounds();
     World().backend.clearMessageBoxes();
+}
+
+qrx::HeadlessBackend& GameSession::Backend()
+{
+    return World().backend;
 }
 
 bool GameSession::IsWindowAlive() const

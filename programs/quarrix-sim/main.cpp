@@ -3,11 +3,15 @@
 
 #include "gamesession.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
+#include <exception>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -51,7 +55,14 @@ Output: one line per tick message the window handled (every 25 ms while a game r
 A line beginning with "#" names the columns first; at the end one line
   # end T SCORE HIGH BALLS STATE
 gives the final time and numbers, STATE being title, running, paused or over.
+
+Exit status: 0 after the run, 1 when the game failed or a picture could not be written, 2 for a
+bad option (numbers are whole decimal numbers in range, with a sign only where one is allowed).
 )";
+
+const char* const s_pszNumber = "a whole number from 0 to 4294967295";
+const char* const s_pszScript = "MS:V pairs separated by commas, MS a whole number from 0 to 4294967295, "
+                                "V one from -2147483648 to 2147483647";
 
 struct TimedValue {
     unsigned int nMs;
@@ -63,46 +74,46 @@ struct TimedCommand {
     UINT nID;
 };
 
-bool ParseUnsigned(const char* psz, unsigned int& n)
+// A whole number of the type's range written in decimal digits only (a sign only where the type
+// has one): "-1" for an unsigned number, "12abc", "" and numbers past the range are refused.
+template <typename Number>
+bool ParseNumber(std::string_view str, Number& n)
 {
-    char* pEnd = nullptr;
-    unsigned long v = std::strtoul(psz, &pEnd, 10);
-    if (pEnd == psz || *pEnd != '\0')
+    Number v {};
+    auto [pEnd, error] = std::from_chars(str.data(), str.data() + str.size(), v);
+    if (str.empty() || error != std::errc() || pEnd != str.data() + str.size())
         return false;
-    n = static_cast<unsigned int>(v);
+    n = v;
     return true;
 }
 
-// "MS:V,MS:V,..." with integer values.
-bool ParseScript(const std::string& str, std::vector<TimedValue>& out)
+bool ParseUnsigned(std::string_view str, unsigned int& n)
 {
-    std::size_t nPos = 0;
-    while (nPos < str.size()) {
-        std::size_t nEnd = str.find(',', nPos);
-        std::string strPair = str.substr(nPos, nEnd == std::string::npos ? std::string::npos : nEnd - nPos);
+    return ParseNumber(str, n);
+}
+
+// "MS:V,MS:V,..." with integer values.
+bool ParseScript(std::string_view str, std::vector<TimedValue>& out)
+{
+    for (;;) {
+        std::size_t nEnd = str.find(',');
+        std::string_view strPair = str.substr(0, nEnd);
         std::size_t nColon = strPair.find(':');
-        if (nColon == std::string::npos)
+        TimedValue value {};
+        if (nColon == std::string_view::npos || !ParseNumber(strPair.substr(0, nColon), value.nMs)
+            || !ParseNumber(strPair.substr(nColon + 1), value.nValue))
             return false;
-        char* pEnd = nullptr;
-        std::string strMs = strPair.substr(0, nColon), strValue = strPair.substr(nColon + 1);
-        unsigned long nMs = std::strtoul(strMs.c_str(), &pEnd, 10);
-        if (strMs.empty() || *pEnd != '\0')
-            return false;
-        long nValue = std::strtol(strValue.c_str(), &pEnd, 10);
-        if (strValue.empty() || *pEnd != '\0')
-            return false;
-        out.push_back({static_cast<unsigned int>(nMs), static_cast<int>(nValue)});
-        if (nEnd == std::string::npos)
-            break;
-        nPos = nEnd + 1;
+        out.push_back(value);
+        if (nEnd == std::string_view::npos)
+            return true;
+        str.remove_prefix(nEnd + 1);
     }
-    return true;
 }
 
 bool ParseCommand(const std::string& str, TimedCommand& out)
 {
     std::size_t nColon = str.find(':');
-    if (nColon == std::string::npos || !ParseUnsigned(str.substr(0, nColon).c_str(), out.nMs))
+    if (nColon == std::string::npos || !ParseUnsigned(std::string_view(str).substr(0, nColon), out.nMs))
         return false;
     std::string strName = str.substr(nColon + 1);
     if (strName == "start")
@@ -143,6 +154,13 @@ int Fail(const char* pszWhat, const char* pszArg)
     return 2;
 }
 
+// A bad value of an option: what was given and what the option takes.
+int FailValue(const char* pszOption, const char* pszValue, const char* pszExpected)
+{
+    std::fprintf(stderr, "quarrix-sim: bad %s \"%s\": expected %s\n(try --help)\n", pszOption, pszValue, pszExpected);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -173,21 +191,21 @@ int main(int argc, char** argv)
             return 0;
         } else if (strArg == "--seed") {
             if (!value(psz) || !ParseUnsigned(psz, nSeed))
-                return Fail("bad --seed", psz);
+                return FailValue("--seed", psz, s_pszNumber);
         } else if (strArg == "--duration") {
             if (!value(psz) || !ParseUnsigned(psz, nDuration))
-                return Fail("bad --duration", psz);
+                return FailValue("--duration", psz, s_pszNumber);
         } else if (strArg == "--command") {
             TimedCommand command {};
             if (!value(psz) || !ParseCommand(psz, command))
-                return Fail("bad --command", psz);
+                return FailValue("--command", psz, "MS:NAME, MS a whole number from 0 to 4294967295, NAME start, pause or quit");
             aCommands.push_back(command);
         } else if (strArg == "--mouse") {
             if (!value(psz) || !ParseScript(psz, aMouse))
-                return Fail("bad --mouse", psz);
+                return FailValue("--mouse", psz, s_pszScript);
         } else if (strArg == "--joystick") {
             if (!value(psz) || !ParseScript(psz, aJoystick))
-                return Fail("bad --joystick", psz);
+                return FailValue("--joystick", psz, s_pszScript);
         } else if (strArg == "--title") {
             bTitle = true;
         } else if (strArg == "--track") {
@@ -279,6 +297,9 @@ int main(int argc, char** argv)
             std::printf("# end %u - - - closed\n", session.Now());
         }
     } catch (const exception& e) {
+        std::fprintf(stderr, "quarrix-sim: %s\n", e.what());
+        nResult = 1;
+    } catch (const std::exception& e) {
         std::fprintf(stderr, "quarrix-sim: %s\n", e.what());
         nResult = 1;
     }

@@ -1,0 +1,120 @@
+#include "sdl_backend_internal.h"
+#include "sdl_wav.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace qrx {
+
+namespace {
+
+constexpr std::uint64_t kAudioIdleCloseMs = 3000;
+
+} // namespace
+
+bool SdlAudio::open()
+{
+    if (device)
+        return true;
+    if (failed)
+        return false;
+    if (!initialised) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            std::fprintf(stderr, "No sound: %s\n", SDL_GetError());
+            failed = true;
+            return false;
+        }
+        initialised = true;
+    }
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    const SoundFormat requested = RequestedSoundFormat();
+    want.freq = requested.freq;
+    want.format = requested.sampleType;
+    want.channels = Uint8(requested.channels);
+    // A new sound cuts off the one playing and starts within about one buffer: 1024 frames are
+    // 23 ms at 44.1 kHz and wake SDL's audio thread half as often as 512 would.
+    want.samples = 1024;
+    SDL_AudioSpec got;
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
+                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (!device) {
+        std::fprintf(stderr, "No sound: %s\n", SDL_GetError());
+        failed = true;
+        return false;
+    }
+    if (got.freq != output.freq || got.format != output.format || got.channels != output.channels)
+        cache.clear();
+    output = got;
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+bool SdlAudio::closeWhenIdle()
+{
+    if (device && SDL_GetQueuedAudioSize(device) > 0)
+        return false;
+    if (device)
+        SDL_CloseAudioDevice(device);
+    device = 0;
+    return true;
+}
+
+void SdlBackendImpl::armAudioClose(std::uint64_t at)
+{
+    deadlines().remove(m_audioCloseDeadline);
+    m_audioCloseDeadline = deadlines().add(at, 0, [this] {
+        m_audioCloseDeadline = 0;
+        if (!m_audio->closeWhenIdle())
+            armAudioClose(now() + kAudioIdleCloseMs);
+    });
+}
+
+bool SdlBackendImpl::playSound(const char*, const char* path)
+{
+    stopSound();
+    if (!path)
+        return false;
+    SdlAudio& audio = *m_audio;
+    if (!audio.open())
+        return false;
+    auto cached = audio.cache.find(path);
+    if (cached == audio.cache.end()) {
+        std::vector<std::uint8_t> samples =
+            LoadWavFile(path, SoundFormat { audio.output.freq, audio.output.format, audio.output.channels });
+        if (samples.empty())
+            return false;
+        try {
+            cached = audio.cache.emplace(path, std::move(samples)).first;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    const auto& samples = cached->second;
+    int bytesPerSecond = audio.output.freq * audio.output.channels * int(SDL_AUDIO_BITSIZE(audio.output.format) / 8);
+    std::uint64_t lengthMs = bytesPerSecond > 0 ? samples.size() * 1000 / std::uint64_t(bytesPerSecond) : 0;
+    armAudioClose(now() + lengthMs + kAudioIdleCloseMs);
+    return SDL_QueueAudio(audio.device, samples.data(), Uint32(samples.size())) == 0;
+}
+
+void SdlBackendImpl::stopSound()
+{
+    if (m_audio->device)
+        SDL_ClearQueuedAudio(m_audio->device);
+}
+
+bool SdlBackendImpl::soundPlaying()
+{
+    return m_audio->device && SDL_GetQueuedAudioSize(m_audio->device) > 0;
+}
+
+int SdlBackendImpl::audioBufferFrames() const
+{
+    return m_audio->device ? m_audio->output.samples : 0;
+}
+
+} // namespace qrx

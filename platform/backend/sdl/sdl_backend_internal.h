@@ -1,0 +1,120 @@
+#pragma once
+// The SDL backend's private state, shared by its files (window, events, loop, audio, joystick,
+// message boxes). Only the SDL backend's own sources include it.
+
+#include "sdl_backend.h"
+
+#include <SDL.h>
+
+#include <csignal>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qrx {
+
+class SdlWindow;
+
+// The backend's joystick mutex, then SDL's joystick lock; released in reverse order.
+class JoystickLock {
+public:
+    explicit JoystickLock(std::mutex& mutex)
+        : m_lock(mutex)
+    {
+        SDL_LockJoysticks();
+    }
+    ~JoystickLock() { SDL_UnlockJoysticks(); }
+    JoystickLock(const JoystickLock&) = delete;
+    JoystickLock& operator=(const JoystickLock&) = delete;
+
+private:
+    std::lock_guard<std::mutex> m_lock;
+};
+
+// The sound device, opened by the first sound and closed again after a silence.
+struct SdlAudio {
+    bool initialised = false;  // the audio subsystem started
+    bool failed = false;       // no device can be had: silence for good
+    SDL_AudioDeviceID device = 0;
+    SDL_AudioSpec output {};  // what the device plays
+    std::map<std::string, std::vector<std::uint8_t>> cache;  // converted samples by file path
+
+    bool open();
+    // An open device keeps SDL's audio thread running even in silence: it is closed once no
+    // sound has played for a while (a deadline), and opened again by the next sound. False while
+    // a sound still plays.
+    bool closeWhenIdle();
+};
+
+// CLOCK_MONOTONIC in nanoseconds: the clock poll() and SDL's waits sleep on.
+std::uint64_t MonotonicNs();
+
+class SdlBackendImpl final : public SdlBackend {
+public:
+    SdlBackendImpl();
+    ~SdlBackendImpl() override;
+
+    std::string describe() const override;
+    std::uint64_t now() override;
+    std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height, const char* title) override;
+    bool pollInput(InputEvent& out) override;
+    void waitForEvent() override;
+    void wake() override;
+    bool playSound(const char* name, const char* path) override;
+    void stopSound() override;
+    bool soundPlaying() override;
+    int joystickCount() override;
+    bool joystickInfo(int index, JoystickInfo& out) override;
+    bool joystickState(int index, JoystickState& out) override;
+    int messageBox(BackendWindow* owner, const char* text, const char* caption, UINT uType) override;
+    int attachVirtualJoystick() override;
+    bool setVirtualJoystickAxis(int index, int axis, int value) override;
+    bool setVirtualJoystickButton(int index, int button, bool down) override;
+    void detachVirtualJoystick(int index) override;
+    COLORREF surfacePixel(BackendWindow* window, int x, int y) override;
+    int audioBufferFrames() const override;
+
+    void windowGone(SdlWindow* window);
+    bool translate(const void* sdlEvent, InputEvent& out);
+    void* openJoystick(int index);  // SDL_Joystick*, with the joystick lock held
+
+    // The milliseconds until `due` on now()'s clock, rounded up so that the wait never ends before
+    // the deadline; -1 for none.
+    int timeoutUntil(std::uint64_t due) const;
+    void waitOnWakeFd(int timeoutMs);
+    void startSignalThread();
+    void stopSignalThread();
+    void armAudioClose(std::uint64_t at);
+
+    static constexpr std::uint64_t kPumpIntervalMs = 4;
+    std::uint64_t m_clockStartNs = 0;  // CLOCK_MONOTONIC at start: now() counts from here
+    std::thread::id m_mainThread;
+    std::uint32_t m_wakeEvent = 0;
+    // wake() writes this eventfd. The loop sleeps in poll() on it while a tick runs, and always
+    // for drivers without an event wait of their own (offscreen, dummy; they have no input to
+    // wait for), which SDL would poll every 1 ms.
+    bool m_ownWait = false;
+    int m_wakeFd = -1;
+    std::uint64_t m_lastPump = 0;
+    std::map<std::uint32_t, SdlWindow*> m_windows;  // by SDL window id
+    std::vector<SdlWindow*> m_windowOrder;
+    // SIGTERM, SIGINT and SIGHUP are blocked in every thread and read from a signalfd by one
+    // thread, which only sets this and wakes the loop: the loop turns it into a close request.
+    std::atomic<bool> m_signalled { false };
+    int m_signalFd = -1;
+    int m_signalStopFd = -1;
+    std::thread m_signalThread;
+    sigset_t m_savedSignalMask {};
+    int m_audioCloseDeadline = 0;
+    std::unique_ptr<SdlAudio> m_audio;
+    std::mutex m_joystickMutex;
+    std::map<int, void*> m_joysticks;  // device index → SDL_Joystick*
+};
+
+} // namespace qrx

@@ -1,0 +1,184 @@
+#include "sdl_window.h"
+
+#include <SDL.h>
+
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+
+namespace qrx {
+
+std::uint64_t MonotonicNs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::uint64_t(ts.tv_sec) * 1000000000u + std::uint64_t(ts.tv_nsec);
+}
+
+namespace {
+
+sigset_t EndingSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
+} // namespace
+
+// The clock the waits use (poll() and SDL's waits sleep on CLOCK_MONOTONIC): a deadline read on
+// it is never seen early after a wait. SDL's own tick counter may run up to a millisecond apart.
+std::uint64_t SdlBackendImpl::now()
+{
+    return (MonotonicNs() - m_clockStartNs) / 1000000u;
+}
+
+int SdlBackendImpl::timeoutUntil(std::uint64_t due) const
+{
+    if (due == DeadlineList::kNever)
+        return -1;
+    const std::uint64_t nowNs = MonotonicNs() - m_clockStartNs;
+    const std::uint64_t dueNs = due * 1000000u;
+    if (dueNs <= nowNs)
+        return 0;
+    return int(std::min<std::uint64_t>((dueNs - nowNs + 999999u) / 1000000u, INT_MAX));
+}
+
+void SdlBackendImpl::waitForEvent()
+{
+    if (m_signalled)
+        return;
+    DeadlineList& list = deadlines();
+    if (list.nextCall() <= now()) {
+        // Reached after the input that came before these deadlines has been handled.
+        list.runDue(now());
+        return;
+    }
+    const int timeout = timeoutUntil(list.next());
+    if (m_ownWait) {
+        waitOnWakeFd(timeout);
+    } else if (list.periodic() && timeout >= 0) {
+        // While a tick runs the picture goes out once per tick, so input need not wake the loop
+        // sooner either: it sleeps until the tick, and what came meanwhile (a hundred mouse moves a
+        // second) is taken at once and handled before the tick, in the order it came.
+        waitOnWakeFd(timeout);
+    } else {
+        // SDL's own wait sleeps in the display connection; a push from another thread wakes it.
+        // What it finds stays in SDL's queue for pollInput.
+        SDL_WaitEventTimeout(nullptr, timeout);
+    }
+    m_lastPump = now();
+}
+
+void SdlBackendImpl::waitOnWakeFd(int timeoutMs)
+{
+    // What came already (for the offscreen and dummy drivers: what SDL calls made on this thread
+    // queued, as a window shown) is there without a wait.
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        return;
+    pollfd fd { m_wakeFd, POLLIN, 0 };
+    if (poll(&fd, 1, timeoutMs) > 0) {
+        std::uint64_t count = 0;
+        ssize_t got = read(m_wakeFd, &count, sizeof count);
+        (void)got;
+    }
+    SDL_PumpEvents();
+}
+
+bool SdlBackendImpl::pollInput(InputEvent& out)
+{
+    if (m_signalled.exchange(false)) {
+        // A signal ends the program as closing its main window does; with no window, at once.
+        out = InputEvent();
+        out.kind = m_windowOrder.empty() ? InputKind::Quit : InputKind::CloseRequest;
+        out.window = m_windowOrder.empty() ? nullptr : m_windowOrder.front();
+        return true;
+    }
+    // A wait pumps before it sleeps; a loop busy between waits (one that dispatches without
+    // sleeping) still gets its deadlines and input, looked for every few milliseconds.
+    const std::uint64_t time = now();
+    if (time - m_lastPump >= kPumpIntervalMs) {
+        m_lastPump = time;
+        deadlines().runDue(time);
+        SDL_PumpEvents();
+    }
+    SDL_Event ev;
+    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (translate(&ev, out))
+            return true;
+    }
+    return false;
+}
+
+void SdlBackendImpl::wake()
+{
+    // The loop's own thread is not asleep when it posts, and looks at its queue before it sleeps.
+    if (std::this_thread::get_id() == m_mainThread)
+        return;
+    // The loop sleeps either on the eventfd or in SDL's wait: both are woken. A wake that finds
+    // the loop awake costs one early return of its next wait.
+    std::uint64_t one = 1;
+    ssize_t put = write(m_wakeFd, &one, sizeof one);
+    (void)put;
+    if (m_ownWait)
+        return;
+    SDL_Event ev;
+    SDL_zero(ev);
+    ev.type = m_wakeEvent;
+    SDL_PushEvent(&ev);
+}
+
+void SdlBackendImpl::startSignalThread()
+{
+    // Blocked before SDL starts any thread, so that every thread inherits the mask and the
+    // signals wait in the signalfd; nothing runs in a signal handler.
+    const sigset_t set = EndingSignals();
+    pthread_sigmask(SIG_BLOCK, &set, &m_savedSignalMask);
+    m_signalFd = signalfd(-1, &set, SFD_CLOEXEC);
+    m_signalStopFd = eventfd(0, EFD_CLOEXEC);
+    if (m_signalFd < 0 || m_signalStopFd < 0)
+        return;
+    m_signalThread = std::thread([this] {
+        pollfd fds[2] = { { m_signalFd, POLLIN, 0 }, { m_signalStopFd, POLLIN, 0 } };
+        for (;;) {
+            if (poll(fds, 2, -1) < 0)
+                continue;
+            if (fds[1].revents & POLLIN)
+                return;
+            signalfd_siginfo info {};
+            if (read(m_signalFd, &info, sizeof info) == ssize_t(sizeof info)) {
+                m_signalled = true;
+                wake();
+            }
+        }
+    });
+}
+
+void SdlBackendImpl::stopSignalThread()
+{
+    if (m_signalThread.joinable()) {
+        std::uint64_t one = 1;
+        ssize_t put = write(m_signalStopFd, &one, sizeof one);
+        (void)put;
+        m_signalThread.join();
+    }
+    if (m_signalFd >= 0)
+        close(m_signalFd);
+    if (m_signalStopFd >= 0)
+        close(m_signalStopFd);
+    m_signalFd = m_signalStopFd = -1;
+    pthread_sigmask(SIG_SETMASK, &m_savedSignalMask, nullptr);
+}
+
+} // namespace qrx
