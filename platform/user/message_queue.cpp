@@ -358,6 +358,18 @@ std::uint64_t NextWindowTimerDue(const ThreadQueue& queue)
     return next;
 }
 
+// Shows what changed, then takes a message. The menu bar takes some input without leaving a
+// message (a click that opens the drop-down of a title already highlighted): what it changed is
+// shown before the caller goes on to wait.
+bool PresentAndTake(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
+{
+    PresentAll(queue);
+    if (Take(queue, out, filter, filterMin, filterMax, remove))
+        return true;
+    PresentAll(queue);
+    return false;
+}
+
 bool QuitWaiting(ThreadQueue& queue)
 {
     std::lock_guard lock(queue.mutex);
@@ -425,8 +437,7 @@ BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
     ThreadQueue& queue = CurrentQueue();
     qrx::Backend& backend = qrx::CurrentBackend();
     for (;;) {
-        PresentAll(queue);
-        if (Take(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true))
+        if (PresentAndTake(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true))
             return lpMsg->message != WM_QUIT;
         // Nothing is there: sleep in the backend until input, a post, or the next window timer.
         int timeout = -1;
@@ -441,9 +452,7 @@ BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
 
 BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
-    ThreadQueue& queue = CurrentQueue();
-    PresentAll(queue);
-    return Take(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0);
+    return PresentAndTake(CurrentQueue(), lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0);
 }
 
 BOOL TranslateMessage(const MSG* lpMsg)

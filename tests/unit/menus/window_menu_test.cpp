@@ -141,4 +141,33 @@ TEST_F(WindowMenu, ClosingAMenuLeavesTheClientAsItWas)
     EXPECT_TRUE(Commands().empty());
 }
 
+// In keyboard mode the pointer moving onto a title only highlights it; the click that follows
+// opens the drop-down without any message for the window, and the screen must show it before the
+// loop waits for more input.
+TEST_F(WindowMenu, AfterKeyboardModeOneClickOnATitleShowsItsDropDown)
+{
+    struct Case {
+        const char* label;
+        UINT key;
+        int titleLeft;   // Game at 0, Options at 40
+    };
+    const Case cases[] = {
+        {"F10, Game", VK_F10, 0},
+        {"F10, Options", VK_F10, 40},
+        {"Alt, Options", VK_MENU, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Key(c.key);
+        backend.mouseMove(c.titleLeft + 10, 9);
+        PumpWaitingMessages();
+        backend.mouseDown(c.titleLeft + 10, 9);
+        backend.mouseUp(c.titleLeft + 10, 9);
+        PumpWaitingMessages();
+        EXPECT_EQ(screen->presentedPixel(c.titleLeft + 12, kBar + 10), RGB(192, 192, 192));
+        Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
+    }
+}
+
 } // namespace
