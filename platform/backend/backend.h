@@ -33,6 +33,7 @@ enum class InputKind {
     FocusGained,
     FocusLost,
     CloseRequest,  // the user (or SIGTERM/SIGINT) asks the window to close
+    Exposed,       // covered or minimised, the window is shown again: the screen lost its picture
 };
 
 class BackendWindow;

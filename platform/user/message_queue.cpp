@@ -212,6 +212,12 @@ void Route(ThreadQueue& queue, const qrx::InputEvent& e)
     case qrx::InputKind::CloseRequest:
         QueueInput(queue, hWnd, WM_CLOSE, 0, 0);
         return;
+    case qrx::InputKind::Exposed:
+        // As the platform's window would: the client area is painted again by the program,
+        // and the bar and any open drop-down are shown again with it.
+        window->invalidate(nullptr, true);
+        window->damageAll();
+        return;
     }
 }
 

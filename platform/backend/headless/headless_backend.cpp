@@ -303,6 +303,14 @@ void HeadlessBackend::closeRequest()
     queue(e);
 }
 
+void HeadlessBackend::expose(HeadlessWindow* window)
+{
+    InputEvent e;
+    e.kind = InputKind::Exposed;
+    e.window = window;
+    queue(e);
+}
+
 void HeadlessBackend::setFocusOnShow(bool on)
 {
     std::lock_guard lock(m_mutex);

@@ -88,6 +88,8 @@ public:
     void key(UINT vk, unsigned modifiers = 0);
     void focus(bool gained);
     void closeRequest();
+    // The window (default: as for input) was covered or minimised and is shown again.
+    void expose(HeadlessWindow* window = nullptr);
     void inject(const InputEvent& event);
     // Showing a window for the first time gives it the focus (FocusGained queued), as a desktop
     // does. Default true.

@@ -141,6 +141,24 @@ TEST_F(WindowMenu, ClosingAMenuLeavesTheClientAsItWas)
     EXPECT_TRUE(Commands().empty());
 }
 
+TEST_F(WindowMenu, ExposureShowsTheBarTheOpenDropDownAndTheRepaintedClientAgain)
+{
+    Click(10, 9);   // "Game" open over the client area
+    std::vector<COLORREF> before = Screen();
+    screen->clearPresented();
+    backend.expose();
+    PumpWaitingMessages();
+    RECT all{0, 0, 0, 0};
+    for (const RECT& r : screen->presentedRects())
+        UnionRect(&all, &all, &r);
+    EXPECT_EQ(all.left, 0);
+    EXPECT_EQ(all.top, 0);
+    EXPECT_EQ(all.right, screen->width());
+    EXPECT_EQ(all.bottom, screen->height());
+    EXPECT_TRUE(Screen() == before);   // this window's paint draws nothing: the buffer is shown as it was
+    EXPECT_FALSE(wnd->GetUpdateRect(nullptr));
+}
+
 // In keyboard mode the pointer moving onto a title only highlights it; the click that follows
 // opens the drop-down without any message for the window, and the screen must show it before the
 // loop waits for more input.
