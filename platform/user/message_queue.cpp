@@ -81,6 +81,7 @@ ThreadQueue& CurrentQueue()
             slot = std::make_unique<ThreadQueue>();
         mine = slot.get();
     }
+    InstallMessageBox();
     return *mine;
 }
 
@@ -121,9 +122,43 @@ void QueueInput(ThreadQueue& queue, HWND hWnd, UINT message, WPARAM wParam, LPAR
     queue.input.push_back(in);
 }
 
+// While a message box is open it takes its own window's input, and the thread's other windows are
+// disabled: their mouse, key and text input is dropped. A close request ends every open box and
+// goes on to its window. True: the event was the boxes'.
+bool RouteToModalBoxes(ThreadQueue& queue, const qrx::InputEvent& e)
+{
+    if (queue.modalBoxes.empty())
+        return false;
+    for (ModalBox* box : queue.modalBoxes) {
+        if (box->window() == e.window) {
+            // An outer box is disabled by the inner one, but still shows itself again.
+            if (box == queue.modalBoxes.back() || e.kind == qrx::InputKind::Exposed)
+                box->input(e);
+            return true;
+        }
+    }
+    switch (e.kind) {
+    case qrx::InputKind::MouseMove:
+    case qrx::InputKind::MouseDown:
+    case qrx::InputKind::MouseUp:
+    case qrx::InputKind::KeyDown:
+    case qrx::InputKind::KeyUp:
+    case qrx::InputKind::Text:
+        return true;
+    case qrx::InputKind::CloseRequest:
+        for (ModalBox* box : queue.modalBoxes)
+            box->cancel();
+        return false;
+    default:
+        return false;
+    }
+}
+
 // Turns one machine event into window messages, offering it to the menu bar first.
 void Route(ThreadQueue& queue, const qrx::InputEvent& e)
 {
+    if (RouteToModalBoxes(queue, e))
+        return;
     WindowObject* window = FindByBackendWindow(queue, e.window);
     if (!window)
         return;
@@ -220,6 +255,15 @@ void Route(ThreadQueue& queue, const qrx::InputEvent& e)
         return;
     }
 }
+
+} // namespace
+
+void user_internal::WakeModalLoop(ThreadQueue& queue)
+{
+    QueueInput(queue, nullptr, WM_NULL, 0, 0);
+}
+
+namespace {
 
 void PullInput(ThreadQueue& queue)
 {

@@ -175,6 +175,12 @@ void HeadlessBackend::waitForEvent(int timeoutMs)
         m_wakePending = false;
         return;
     }
+    if (m_whenIdle) {
+        std::function<void()> hook = m_whenIdle;
+        lock.unlock();
+        hook();
+        return;
+    }
     if (m_autoAdvance && (timeoutMs >= 0 || !m_timers.empty())) {
         std::uint64_t target = timeoutMs >= 0 ? m_now + std::uint64_t(timeoutMs) : UINT64_MAX;
         lock.unlock();
@@ -339,6 +345,8 @@ void HeadlessBackend::windowShown(HeadlessWindow* window)
         std::lock_guard lock(m_mutex);
         m_lastShown = window;
         focus = m_focusOnShow;
+        if (focus)
+            m_focused = window;
     }
     if (focus) {
         InputEvent e;
@@ -348,9 +356,33 @@ void HeadlessBackend::windowShown(HeadlessWindow* window)
     }
 }
 
+void HeadlessBackend::windowActivated(HeadlessWindow* window)
+{
+    HeadlessWindow* previous = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_focused == window)
+            return;
+        if (std::find(m_windows.begin(), m_windows.end(), m_focused) != m_windows.end())
+            previous = m_focused;
+        m_focused = window;
+    }
+    InputEvent e;
+    if (previous) {
+        e.kind = InputKind::FocusLost;
+        e.window = previous;
+        queue(e);
+    }
+    e.kind = InputKind::FocusGained;
+    e.window = window;
+    queue(e);
+}
+
 void HeadlessBackend::windowGone(HeadlessWindow* window)
 {
     std::lock_guard lock(m_mutex);
+    if (m_focused == window)
+        m_focused = nullptr;
     m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end());
     if (m_lastShown == window)
         m_lastShown = nullptr;
@@ -422,16 +454,29 @@ std::string HeadlessBackend::playingSound() const
 
 // ---- Message boxes ----
 
-int HeadlessBackend::messageBox(BackendWindow*, const char* text, const char* caption, UINT uType)
+bool HeadlessBackend::answerMessageBox(const char* text, const char* caption, UINT uType, int& answer)
 {
     std::lock_guard lock(m_mutex);
     MessageBoxRecord record;
     record.text = text ? text : "";
     record.caption = caption ? caption : "";
     record.type = uType;
-    record.answer = m_boxAnswer;
+    record.answer = m_runBoxes ? 0 : m_boxAnswer;
     m_boxes.push_back(record);
-    return m_boxAnswer;
+    answer = m_boxAnswer;
+    return !m_runBoxes;
+}
+
+void HeadlessBackend::setRunMessageBoxes(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_runBoxes = on;
+}
+
+void HeadlessBackend::setWhenIdle(std::function<void()> hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_whenIdle = std::move(hook);
 }
 
 std::vector<HeadlessBackend::MessageBoxRecord> HeadlessBackend::messageBoxes() const
@@ -572,6 +617,20 @@ void HeadlessWindow::show(bool visible)
 void HeadlessWindow::setPosition(int x, int y)
 {
     m_position = POINT { x, y };
+}
+
+void HeadlessWindow::placeOver(BackendWindow* owner)
+{
+    m_owner = dynamic_cast<HeadlessWindow*>(owner);
+    POINT centre { HeadlessBackend::kScreenWidth / 2, HeadlessBackend::kScreenHeight / 2 };
+    if (m_owner)
+        centre = POINT { m_owner->m_position.x + m_owner->m_width / 2, m_owner->m_position.y + m_owner->m_height / 2 };
+    m_position = POINT { centre.x - m_width / 2, centre.y - m_height / 2 };
+}
+
+void HeadlessWindow::activate()
+{
+    m_backend.windowActivated(this);
 }
 
 COLORREF HeadlessWindow::presentedPixel(int x, int y) const

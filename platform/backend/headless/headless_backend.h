@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -111,10 +112,21 @@ public:
     std::string playingSound() const;
 
     // ---- Message boxes ----
+    // Every box is recorded. By default it is answered at once, unseen (setMessageBoxAnswer).
     std::vector<MessageBoxRecord> messageBoxes() const;
     void clearMessageBoxes();
-    // The answer for the next boxes (default IDOK).
+    // The answer for the next boxes (default IDOK, the first button).
     void setMessageBoxAnswer(int answer);
+    // When on, boxes are shown and run as on a machine: each stays open in a window of its own
+    // until input injected for that window answers it (drive it from whenIdle). Default off.
+    void setRunMessageBoxes(bool on);
+    // Called on the waiting thread whenever waitForEvent finds nothing waiting, before it would
+    // sleep; waitForEvent then returns. A test drives a modal loop from here. Null: none.
+    void setWhenIdle(std::function<void()> hook);
+
+    // The screen that windows without an owner are centred on.
+    static constexpr int kScreenWidth = 1024;
+    static constexpr int kScreenHeight = 768;
 
     // ---- Joysticks ----
     // Attaches a fake joystick at the end of the list; returns its index.
@@ -139,7 +151,7 @@ public:
     int joystickCount() override;
     bool joystickInfo(int index, JoystickInfo& out) override;
     bool joystickState(int index, JoystickState& out) override;
-    int messageBox(BackendWindow* owner, const char* text, const char* caption, UINT uType) override;
+    bool answerMessageBox(const char* text, const char* caption, UINT uType, int& answer) override;
 
 private:
     friend class HeadlessWindow;
@@ -149,6 +161,7 @@ private:
         std::shared_ptr<const std::function<void()>> onTick;
     };
     void windowShown(HeadlessWindow* window);
+    void windowActivated(HeadlessWindow* window);
     void windowGone(HeadlessWindow* window);
     void queue(InputEvent event);
     bool runNextTimerUpTo(std::uint64_t limit);  // runs one due call, true if one ran
@@ -164,6 +177,7 @@ private:
     std::deque<InputEvent> m_input;
     std::vector<HeadlessWindow*> m_windows;
     HeadlessWindow* m_lastShown = nullptr;
+    HeadlessWindow* m_focused = nullptr;  // the window last given the focus
     std::map<int, Timer> m_timers;
     int m_nextTimerId = 1;
     int m_runningTimer = 0;  // the timer whose callback runs now, 0 when none
@@ -172,6 +186,8 @@ private:
     std::string m_playing;
     std::vector<MessageBoxRecord> m_boxes;
     int m_boxAnswer = IDOK;
+    bool m_runBoxes = false;
+    std::function<void()> m_whenIdle;
     std::vector<FakeJoystick> m_joysticks;
 };
 
@@ -189,6 +205,8 @@ public:
     void setIcon(const std::uint32_t* pixels, int w, int h) override;
     void show(bool visible) override;
     void setPosition(int x, int y) override;
+    void placeOver(BackendWindow* owner) override;
+    void activate() override;
 
     // What the screen shows: the picture as of the last present of each pixel (black before).
     COLORREF presentedPixel(int x, int y) const;
@@ -202,6 +220,8 @@ public:
     const std::string& title() const { return m_title; }
     bool visible() const { return m_visible; }
     POINT position() const { return m_position; }
+    // The window placeOver made it a dialog of; null when none.
+    HeadlessWindow* owner() const { return m_owner; }
     // The last icon set: its width (0 when none) and pixels.
     int iconWidth() const { return m_iconWidth; }
     const std::vector<std::uint32_t>& iconPixels() const { return m_icon; }
@@ -217,6 +237,7 @@ private:
     bool m_visible = false;
     bool m_everShown = false;
     POINT m_position {};
+    HeadlessWindow* m_owner = nullptr;
     int m_iconWidth = 0;
     std::vector<std::uint32_t> m_icon;
 };

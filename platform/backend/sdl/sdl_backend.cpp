@@ -124,11 +124,6 @@ int SdlBackend::joystickCount() { return m_impl->joystickCount(); }
 bool SdlBackend::joystickInfo(int index, JoystickInfo& out) { return m_impl->joystickInfo(index, out); }
 bool SdlBackend::joystickState(int index, JoystickState& out) { return m_impl->joystickState(index, out); }
 
-int SdlBackend::messageBox(BackendWindow* owner, const char* text, const char* caption, UINT uType)
-{
-    return m_impl->messageBox(owner, text, caption, uType);
-}
-
 int SdlBackend::attachVirtualJoystick() { return m_impl->attachVirtualJoystick(); }
 
 bool SdlBackend::setVirtualJoystickAxis(int index, int axis, int value)

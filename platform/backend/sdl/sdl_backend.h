@@ -31,7 +31,6 @@ public:
     int joystickCount() override;
     bool joystickInfo(int index, JoystickInfo& out) override;
     bool joystickState(int index, JoystickState& out) override;
-    int messageBox(BackendWindow* owner, const char* text, const char* caption, UINT uType) override;
 
     // For tests: attaches one of SDL's virtual joysticks (2 axes, 4 buttons) as the next
     // joystick; returns its index, -1 on failure.

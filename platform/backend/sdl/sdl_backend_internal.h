@@ -88,7 +88,6 @@ struct SdlBackend::Impl {
     int joystickCount();
     bool joystickInfo(int index, JoystickInfo& out);
     bool joystickState(int index, JoystickState& out);
-    int messageBox(BackendWindow* owner, const char* text, const char* caption, UINT uType);
     int attachVirtualJoystick();
     bool setVirtualJoystickAxis(int index, int axis, int value);
     bool setVirtualJoystickButton(int index, int button, bool down);

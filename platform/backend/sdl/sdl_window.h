@@ -26,6 +26,8 @@ public:
     void setIcon(const std::uint32_t* pixels, int w, int h) override;
     void show(bool visible) override;
     void setPosition(int x, int y) override;
+    void placeOver(BackendWindow* owner) override;
+    void activate() override;
 
     SDL_Window* sdlWindow() const { return m_window; }
     // The pixel at (x, y) of the window surface as 0x00BBGGRR; 0xFFFFFFFF outside or without one.
