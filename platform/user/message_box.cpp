@@ -76,6 +76,7 @@ public:
 
     const qrx::BackendWindow* window() const override { return m_window.get(); }
     void input(const qrx::InputEvent& e) override;
+    void activate() override { m_window->activate(); }
     void cancel() override { m_answer = IDOK; }
 
 private:
@@ -263,8 +264,11 @@ int ShowMessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
         return PrintBox(text, caption);
     answer = box->run();
     box.reset();
-    // The owner had the focus before its box took it; it may have been destroyed meanwhile.
-    if (WindowObject* still = owner ? Lookup(hWnd) : nullptr)
+    // What had the focus before the box took it gets it back: a box this one was opened over, or
+    // the owner, unless it was destroyed meanwhile.
+    if (ThreadQueue& queue = CurrentQueue(); !queue.modalBoxes.empty())
+        queue.modalBoxes.back()->activate();
+    else if (WindowObject* still = owner ? Lookup(hWnd) : nullptr)
         still->backendWindow->activate();
     return answer;
 }

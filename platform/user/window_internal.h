@@ -131,6 +131,8 @@ public:
     virtual ~ModalBox() = default;
     virtual const qrx::BackendWindow* window() const = 0;
     virtual void input(const qrx::InputEvent& e) = 0;
+    // Gives the box's window the focus (back from a box opened over it).
+    virtual void activate() = 0;
     // The program is asked to close or quit: the box ends as Escape would end it.
     virtual void cancel() = 0;
 };
