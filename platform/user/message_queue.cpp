@@ -122,27 +122,34 @@ void QueueInput(ThreadQueue& queue, HWND hWnd, UINT message, WPARAM wParam, LPAR
     queue.input.push_back(in);
 }
 
-// While a message box is open it takes its own window's input, and the thread's other windows are
-// disabled: their mouse, key and text input is dropped. A close request ends every open box and
-// goes on to its window. True: the event was the boxes'.
+// While a message box is open it takes its own window's input and the keyboard, and the thread's
+// other windows are disabled: their mouse input is dropped. (The keyboard is the box's whichever
+// window the machine says has the focus: without a window manager the focus may stay with the
+// owner.) A close request ends every open box and goes on to its window. True: the event was the
+// boxes'.
 bool RouteToModalBoxes(ThreadQueue& queue, const qrx::InputEvent& e)
 {
     if (queue.modalBoxes.empty())
         return false;
+    ModalBox* top = queue.modalBoxes.back();
     for (ModalBox* box : queue.modalBoxes) {
         if (box->window() == e.window) {
             // An outer box is disabled by the inner one, but still shows itself again.
-            if (box == queue.modalBoxes.back() || e.kind == qrx::InputKind::Exposed)
+            if (box == top || e.kind == qrx::InputKind::Exposed)
                 box->input(e);
+            else if (e.kind == qrx::InputKind::KeyDown || e.kind == qrx::InputKind::KeyUp)
+                top->input(e);
             return true;
         }
     }
     switch (e.kind) {
+    case qrx::InputKind::KeyDown:
+    case qrx::InputKind::KeyUp:
+        top->input(e);
+        return true;
     case qrx::InputKind::MouseMove:
     case qrx::InputKind::MouseDown:
     case qrx::InputKind::MouseUp:
-    case qrx::InputKind::KeyDown:
-    case qrx::InputKind::KeyUp:
     case qrx::InputKind::Text:
         return true;
     case qrx::InputKind::CloseRequest:

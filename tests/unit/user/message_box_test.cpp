@@ -165,19 +165,25 @@ TEST_F(MessageBoxTest, TheOwnerPaintsAndGetsItsTimersButNoInputWhileItIsOpen)
     LoggingWnd* wnd = ShowOwner();
     qrx::HeadlessWindow* owner = backend.mainWindow();
     wnd->SetTimer(1, 100, nullptr);
+    auto ownerKey = [&](UINT vk) {
+        // As when the machine leaves the focus with the owner: the keys are the box's all the same.
+        for (qrx::InputKind kind : { qrx::InputKind::KeyDown, qrx::InputKind::KeyUp }) {
+            qrx::InputEvent key;
+            key.kind = kind;
+            key.window = owner;
+            key.key = vk;
+            backend.inject(key);
+        }
+    };
     WhenIdle({
         [&] {
             backend.mouseDown(100, 100, 1, owner);
-            backend.keyDown('A');
-            qrx::InputEvent key;
-            key.kind = qrx::InputKind::KeyDown;
-            key.window = owner;
-            key.key = 'B';
-            backend.inject(key);
+            backend.mouseUp(100, 100, 1, owner);
+            ownerKey('B');
             backend.expose(owner);
         },
         [&] { backend.advance(100); },
-        [&] { backend.key(VK_RETURN); },
+        [&] { ownerKey(VK_RETURN); },
     });
     EXPECT_EQ(wnd->MessageBox("text", "caption", MB_OK), IDOK);
     EXPECT_EQ(Events(), (std::vector<std::string> { "paint", "timer 1" }));
