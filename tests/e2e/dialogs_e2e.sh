@@ -113,16 +113,26 @@ if [ -n "$box" ]; then
     wait_box_gone && ok "its OK button closes it" || fail "the OK button leaves it open"
 fi
 
-for k in Return Escape; do
-    xdotool mousemove --window "$win" 300 200
-    if open_about; then
-        # The box closes on the key going down, so the key going up finds no window (BadWindow).
-        xdotool key --window "$box" "$k" 2> /dev/null || true
-        wait_box_gone && ok "$k closes it" || fail "$k leaves it open"
+# Return closes it; then the keyboard is the game's again: F10, Right, Right, Down, Return opens
+# it again, and Escape closes it. (The box has the X focus: keys go to it without --window.)
+xdotool mousemove --window "$win" 300 200
+if open_about; then
+    xdotool key Return
+    wait_box_gone && ok "Return closes it" || fail "Return leaves it open"
+    for k in F10 Right Right Down Return; do
+        xdotool key --window "$win" "$k"
+        sleep 0.15
+    done
+    if wait_box; then
+        ok "the keyboard reaches the game again and opens it from the menu"
+        xdotool key Escape
+        wait_box_gone && ok "Escape closes it" || fail "Escape leaves it open"
     else
-        fail "no box for $k"
+        fail "after the box closed the keyboard does not reach the game's menu"
     fi
-done
+else
+    fail "no box for Return"
+fi
 
 # While it is open the game window paints itself: uncovered, it shows its picture again.
 xdotool mousemove --window "$win" 300 200
@@ -135,7 +145,11 @@ if open_about; then
     n=$(differ before uncovered 0 0 140 140)
     [ "$n" = 0 ] && ok "uncovered under the open box, the game window shows its picture again" \
         || fail "uncovered under the open box, $n pixels differ"
-    xdotool key --window "$box" Return 2> /dev/null || true
+    # Its OK button: under Xvfb without a window manager no key typed after the covering xlogo
+    # reaches the box, though the X focus stays with it.
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    WIDTH=592
+    xdotool mousemove $((X + bw / 2)) $((Y + bh - 21)) click 1
     wait_box_gone || fail "the box did not close after the cover test"
 fi
 
