@@ -1,7 +1,5 @@
 #include "sdl_window.h"
 
-#include <SDL_syswm.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -171,20 +169,7 @@ std::unique_ptr<BackendWindow> SdlBackend::Impl::createWindow(int x, int y, int 
         std::fprintf(stderr, "Cannot create a window: %s\n", SDL_GetError());
         return nullptr;
     }
-    if (m_xfd < 0) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && m_wakeFd >= 0) {
-            m_xDisplay = info.info.x11.display;
-            m_xfd = ConnectionNumber(info.info.x11.display);
-            // The Xlib SDL has loaded already: asking it whether events are buffered costs no
-            // system call, where a pump costs several.
-            if (void* xlib = SDL_LoadObject("libX11.so.6")) {
-                m_xEventsQueued = reinterpret_cast<XEventsQueuedFn>(SDL_LoadFunction(xlib, "XEventsQueued"));
-                m_xFlush = reinterpret_cast<XFlushFn>(SDL_LoadFunction(xlib, "XFlush"));
-            }
-        }
-    }
+    DeselectScreenWideRawInput(window);
     auto result = std::make_unique<SdlWindow>(*this, window, width, height);
     m_windows[SDL_GetWindowID(window)] = result.get();
     m_windowOrder.push_back(result.get());

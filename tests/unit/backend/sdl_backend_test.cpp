@@ -1,10 +1,13 @@
 // The SDL backend on SDL's dummy video and audio drivers: a window and its surface, presentation
-// with red and blue swapped, the timer thread, a virtual joystick, sound out.
+// with red and blue swapped, the loop and its deadlines, signals, a virtual joystick, sound out.
 
 #include "mm.h"
 #include "sdl_backend.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -58,38 +61,74 @@ TEST_F(SdlBackendTest, WindowSurfaceShowsThePresentedRectanglesOnly)
     window.reset();
 }
 
-TEST_F(SdlBackendTest, PeriodicTimerRunsOnTheTimerThreadUntilStopped)
+TEST_F(SdlBackendTest, DeadlinesRunOnTheLoopThreadNeverBeforeTheirTimes)
 {
-    std::atomic<int> ticks { 0 };
-    std::thread::id caller = std::this_thread::get_id();
-    std::atomic<bool> otherThread { false };
-    int id = backend->startPeriodicTimer(5, [&] {
-        otherThread = std::this_thread::get_id() != caller;
-        ++ticks;
-        backend->wake();
+    qrx::DeadlineList& deadlines = backend->deadlines();
+    const std::uint64_t start = backend->now();
+    std::vector<std::uint64_t> late;  // how long after its due time each call ran
+    const std::thread::id loop = std::this_thread::get_id();
+    bool otherThread = false;
+    int id = deadlines.add(start + 5, 5, [&] {
+        otherThread = otherThread || std::this_thread::get_id() != loop;
+        late.push_back(backend->now() - (start + 5 * (late.size() + 1)));
     });
-    ASSERT_GT(id, 0);
-    for (int i = 0; i < 400 && ticks < 3; ++i)
-        backend->waitForEvent(50);
-    EXPECT_GE(ticks.load(), 3);
-    EXPECT_TRUE(otherThread.load());
-    backend->stopPeriodicTimer(id);
-    int after = ticks;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(ticks.load(), after) << "a call after the stop returned";
+    // A call before its time would show as a huge unsigned lateness.
+    while (late.size() < 20)
+        backend->waitForEvent();
+    deadlines.remove(id);
+    EXPECT_FALSE(otherThread);
+    for (std::uint64_t ms : late)
+        EXPECT_LT(ms, 1000u);
+
+    // Removed, it runs no more: the next wait ends at the next deadline only.
+    bool ended = false;
+    deadlines.add(backend->now() + 30, 0, [&] { ended = true; });
+    while (!ended)
+        backend->waitForEvent();
+    EXPECT_EQ(late.size(), 20u);
 }
 
 TEST_F(SdlBackendTest, WakeFromAnotherThreadEndsTheWait)
 {
+    int far = backend->deadlines().add(backend->now() + 10000, 0, [] {});
     std::thread waker([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         backend->wake();
     });
     auto start = std::chrono::steady_clock::now();
-    backend->waitForEvent(10000);
+    backend->waitForEvent();
     auto waited = std::chrono::steady_clock::now() - start;
     waker.join();
+    backend->deadlines().remove(far);
     EXPECT_LT(waited, std::chrono::seconds(5));
+}
+
+TEST_F(SdlBackendTest, EndingSignalsArriveAsACloseRequestOrWithoutAWindowAsAQuit)
+{
+    // Waits (at most 5 s) for the backend's next input event.
+    auto next = [&] {
+        int guard = backend->deadlines().add(backend->now() + 5000, 0, [] {});
+        qrx::InputEvent e;
+        e.kind = qrx::InputKind::MouseMove;
+        for (int i = 0; i < 100 && !backend->pollInput(e); ++i)
+            backend->waitForEvent();
+        backend->deadlines().remove(guard);
+        return e;
+    };
+    for (int sig : { SIGTERM, SIGINT, SIGHUP }) {
+        ASSERT_EQ(kill(getpid(), sig), 0);
+        qrx::InputEvent e = next();
+        EXPECT_EQ(e.kind, qrx::InputKind::Quit) << "signal " << sig;
+    }
+    auto window = backend->createWindow(0, 0, 40, 30, "signals");
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    qrx::InputEvent e;
+    do
+        e = next();
+    while (e.kind != qrx::InputKind::CloseRequest && e.kind != qrx::InputKind::MouseMove);
+    EXPECT_EQ(e.kind, qrx::InputKind::CloseRequest);
+    EXPECT_EQ(e.window, window.get());
 }
 
 TEST_F(SdlBackendTest, VirtualJoystickAxesAndButtonsReadBack)
@@ -173,7 +212,7 @@ TEST_F(SdlBackendTest, SoundPlaysFromAFileAndIsSilenceOtherwise)
     }
     EXPECT_FALSE(backend->playSound("missing.wav", nullptr));
     EXPECT_TRUE(backend->playSound("tone.wav", path));
-    EXPECT_EQ(backend->audioBufferFrames(), 512);
+    EXPECT_EQ(backend->audioBufferFrames(), 1024);
     EXPECT_FALSE(backend->playSound("self", "/proc/self/status"));
     EXPECT_FALSE(backend->soundPlaying()) << "a failed sound still ends the one playing";
 
@@ -182,10 +221,10 @@ TEST_F(SdlBackendTest, SoundPlaysFromAFileAndIsSilenceOtherwise)
     EXPECT_TRUE(backend->playSound("tone.wav", path));
     auto start = std::chrono::steady_clock::now();
     while (backend->audioBufferFrames() != 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-        backend->waitForEvent(100);
+        backend->waitForEvent();
     EXPECT_EQ(backend->audioBufferFrames(), 0);
     EXPECT_TRUE(backend->playSound("tone.wav", path));
-    EXPECT_EQ(backend->audioBufferFrames(), 512);
+    EXPECT_EQ(backend->audioBufferFrames(), 1024);
     backend->stopSound();
     std::remove(path);
 }

@@ -161,7 +161,7 @@ TEST_F(WindowMenu, ExposureShowsTheBarTheOpenDropDownAndTheRepaintedClientAgain)
 
 // In keyboard mode the pointer moving onto a title only highlights it; the click that follows
 // opens the drop-down without any message for the window, and the screen must show it before the
-// loop waits for more input.
+// message loop sleeps.
 TEST_F(WindowMenu, AfterKeyboardModeOneClickOnATitleShowsItsDropDown)
 {
     struct Case {
@@ -181,8 +181,16 @@ TEST_F(WindowMenu, AfterKeyboardModeOneClickOnATitleShowsItsDropDown)
         PumpWaitingMessages();
         backend.mouseDown(c.titleLeft + 10, 9);
         backend.mouseUp(c.titleLeft + 10, 9);
-        PumpWaitingMessages();
-        EXPECT_EQ(screen->presentedPixel(c.titleLeft + 12, kBar + 10), RGB(192, 192, 192));
+        // What the screen shows when the loop goes to sleep.
+        COLORREF shown = 0;
+        backend.setWhenIdle([&] {
+            shown = screen->presentedPixel(c.titleLeft + 12, kBar + 10);
+            PostQuitMessage(0);
+        });
+        MSG msg;
+        EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+        backend.setWhenIdle(nullptr);
+        EXPECT_EQ(shown, RGB(192, 192, 192));
         Key(VK_ESCAPE);
         Key(VK_ESCAPE);
     }
