@@ -4,7 +4,8 @@
 # Return and Escape close it; covering and uncovering the game window while it is open shows the
 # game's picture again; one click on a menu title after F10 opens its drop-down while a game runs;
 # after a game over an uncovered window shows the title; killing the game while the box is open
-# leaves no window and no process behind.
+# leaves no window and no process behind, and SIGTERM while it is open ends the game as closing
+# its window does.
 #
 # Usage: dialogs_e2e.sh BUILD_DIR
 set -eu
@@ -205,6 +206,24 @@ if open_about; then
     for c in $left; do kill -KILL "$c" 2> /dev/null || true; done
 else
     fail "no box for the kill test"
+fi
+
+# SIGTERM while the box is open ends the box and then the game, as closing its window does.
+e2e_run game2 "$game"
+pid=$E2E_PID
+win=$(e2e_find_window "Quarrix" 10)
+sleep 0.8
+xdotool mousemove --window "$win" 300 200
+if [ -n "$win" ] && open_about; then
+    kill -TERM "$pid"
+    status=0
+    timeout 3 sh -c "while kill -0 $pid 2> /dev/null; do sleep 0.05; done" || status=1
+    wait "$pid" 2> /dev/null && rc=0 || rc=$?
+    [ "$status" = 0 ] && [ "$rc" = 0 ] && ok "SIGTERM with the box open ends the game with status 0" \
+        || fail "SIGTERM with the box open: still running $status, status $rc"
+    [ -z "$(box_window)" ] || fail "the About window outlives SIGTERM"
+else
+    fail "no box for the SIGTERM test"
 fi
 
 [ "$failures" = 0 ] || { echo "$failures failure(s)"; cat "$work/game.err"; exit 1; }
