@@ -144,14 +144,11 @@ int MessageBoxWindow::run()
     } unregister { queue };
     MSG msg;
     while (!m_answer) {
-        if (!GetMessage(&msg, nullptr, 0, 0)) {
+        if (!PumpOneMessage(&msg, TRUE)) {
             // The quit request is the program's: it ends the box and stays for the main loop.
             PostQuitMessage(int(msg.wParam));
             m_answer = IDOK;
-            break;
         }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
     }
     return m_answer;
 }
