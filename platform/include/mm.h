@@ -17,8 +17,9 @@ constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 
 // ---- Timers ----
 
-// Called on the timer thread (headless: by whoever advances the virtual clock). It may only post
-// messages: it runs beside the program's own thread and must touch no program state.
+// Called by the message loop of the thread that started the timer, among its deadlines (headless:
+// on the virtual clock). Written as for a timer thread, it only posts messages; the platform makes
+// no other promise about where it runs.
 typedef void(CALLBACK* LPTIMECALLBACK)(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1,
                                        DWORD_PTR dw2);
 

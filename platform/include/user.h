@@ -521,8 +521,6 @@ public:
     virtual int ExitInstance();
     // The message's window's PreTranslateMessage, then the main window's when different.
     virtual BOOL PreTranslateMessage(MSG* pMsg);
-    // One round of the loop; FALSE when the message taken was WM_QUIT.
-    BOOL PumpMessage();
     HICON LoadIcon(LPCTSTR lpszResourceName) const;
 
     CWnd* m_pMainWnd = nullptr;

@@ -27,8 +27,10 @@ BOOL CWinApp::InitInstance()
 
 int CWinApp::Run()
 {
-    while (PumpMessage()) {
+    MSG msg;
+    while (PumpOneMessage(&msg, TRUE)) {
     }
+    m_nExitCode = int(msg.wParam);
     return ExitInstance();
 }
 
@@ -47,16 +49,6 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
     if (m_pMainWnd && m_pMainWnd != target && m_pMainWnd->m_hWnd && m_pMainWnd->PreTranslateMessage(pMsg))
         return TRUE;
     return FALSE;
-}
-
-BOOL CWinApp::PumpMessage()
-{
-    MSG msg;
-    if (!PumpOneMessage(&msg, TRUE)) {
-        m_nExitCode = int(msg.wParam);
-        return FALSE;
-    }
-    return TRUE;
 }
 
 HICON CWinApp::LoadIcon(LPCTSTR lpszResourceName) const

@@ -61,18 +61,17 @@ bool SdlAudio::closeWhenIdle()
     return true;
 }
 
-void SdlBackend::Impl::armAudioClose(std::uint64_t at)
+void SdlBackendImpl::armAudioClose(std::uint64_t at)
 {
-    DeadlineList& deadlines = m_owner.deadlines();
-    deadlines.remove(m_audioCloseDeadline);
-    m_audioCloseDeadline = deadlines.add(at, 0, [this] {
+    deadlines().remove(m_audioCloseDeadline);
+    m_audioCloseDeadline = deadlines().add(at, 0, [this] {
         m_audioCloseDeadline = 0;
         if (!m_audio->closeWhenIdle())
             armAudioClose(now() + kAudioIdleCloseMs);
     });
 }
 
-bool SdlBackend::Impl::playSound(const char*, const char* path)
+bool SdlBackendImpl::playSound(const char*, const char* path)
 {
     stopSound();
     if (!path)
@@ -110,18 +109,18 @@ bool SdlBackend::Impl::playSound(const char*, const char* path)
     return SDL_QueueAudio(audio.device, samples.data(), Uint32(samples.size())) == 0;
 }
 
-void SdlBackend::Impl::stopSound()
+void SdlBackendImpl::stopSound()
 {
     if (m_audio->device)
         SDL_ClearQueuedAudio(m_audio->device);
 }
 
-bool SdlBackend::Impl::soundPlaying()
+bool SdlBackendImpl::soundPlaying()
 {
     return m_audio->device && SDL_GetQueuedAudioSize(m_audio->device) > 0;
 }
 
-int SdlBackend::Impl::audioBufferFrames() const
+int SdlBackendImpl::audioBufferFrames() const
 {
     return m_audio->device ? m_audio->output.samples : 0;
 }

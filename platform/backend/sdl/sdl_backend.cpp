@@ -13,15 +13,9 @@
 
 namespace qrx {
 
-SdlBackend::Impl::Impl(SdlBackend& owner)
-    : m_owner(owner)
-    , m_clockStartNs(MonotonicNs())
+SdlBackendImpl::SdlBackendImpl()
+    : m_clockStartNs(MonotonicNs())
     , m_audio(std::make_unique<SdlAudio>())
-{
-}
-
-SdlBackend::SdlBackend()
-    : m_impl(std::make_unique<Impl>(*this))
 {
 }
 
@@ -43,8 +37,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     // keys — so unless the user has named a compose file of their own, Xlib gets an empty one.
     // An input method server named in XMODIFIERS is not affected.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
-    std::unique_ptr<SdlBackend> backend(new SdlBackend());
-    Impl& impl = *backend->m_impl;
+    auto backend = std::make_unique<SdlBackendImpl>();
+    SdlBackendImpl& impl = *backend;
     impl.startSignalThread();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
         std::fprintf(stderr, "Cannot start SDL: %s\n", SDL_GetError());
@@ -65,9 +59,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     return backend;
 }
 
-SdlBackend::~SdlBackend() = default;
-
-SdlBackend::Impl::~Impl()
+SdlBackendImpl::~SdlBackendImpl()
 {
     {
         JoystickLock lock(m_joystickMutex);
@@ -83,7 +75,7 @@ SdlBackend::Impl::~Impl()
         close(m_wakeFd);
 }
 
-std::string SdlBackend::describe() const
+std::string SdlBackendImpl::describe() const
 {
     SDL_version v;
     SDL_GetVersion(&v);
@@ -91,41 +83,5 @@ std::string SdlBackend::describe() const
     std::snprintf(text, sizeof text, "SDL %d.%d.%d", v.major, v.minor, v.patch);
     return text;
 }
-
-std::uint64_t SdlBackend::now()
-{
-    return m_impl->now();
-}
-
-std::unique_ptr<BackendWindow> SdlBackend::createWindow(int x, int y, int width, int height, const char* title)
-{
-    return m_impl->createWindow(x, y, width, height, title);
-}
-
-bool SdlBackend::pollInput(InputEvent& out) { return m_impl->pollInput(out); }
-void SdlBackend::waitForEvent() { m_impl->waitForEvent(); }
-void SdlBackend::wake() { m_impl->wake(); }
-bool SdlBackend::playSound(const char* name, const char* path) { return m_impl->playSound(name, path); }
-void SdlBackend::stopSound() { m_impl->stopSound(); }
-bool SdlBackend::soundPlaying() { return m_impl->soundPlaying(); }
-int SdlBackend::joystickCount() { return m_impl->joystickCount(); }
-bool SdlBackend::joystickInfo(int index, JoystickInfo& out) { return m_impl->joystickInfo(index, out); }
-bool SdlBackend::joystickState(int index, JoystickState& out) { return m_impl->joystickState(index, out); }
-
-int SdlBackend::attachVirtualJoystick() { return m_impl->attachVirtualJoystick(); }
-
-bool SdlBackend::setVirtualJoystickAxis(int index, int axis, int value)
-{
-    return m_impl->setVirtualJoystickAxis(index, axis, value);
-}
-
-bool SdlBackend::setVirtualJoystickButton(int index, int button, bool down)
-{
-    return m_impl->setVirtualJoystickButton(index, button, down);
-}
-
-void SdlBackend::detachVirtualJoystick(int index) { m_impl->detachVirtualJoystick(index); }
-COLORREF SdlBackend::surfacePixel(BackendWindow* window, int x, int y) { return m_impl->surfacePixel(window, x, y); }
-int SdlBackend::audioBufferFrames() const { return m_impl->audioBufferFrames(); }
 
 } // namespace qrx

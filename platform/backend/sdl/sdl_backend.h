@@ -10,43 +10,25 @@
 
 namespace qrx {
 
-class SdlBackend final : public Backend {
+// The backend's state is in sdl_backend_internal.h (SdlBackendImpl); this is what programs and
+// tests see.
+class SdlBackend : public Backend {
 public:
-    // Starts SDL (video, events, timers, joysticks; audio when the first sound plays). Null, with
-    // the reason on the error output, when there is no display.
+    // Starts SDL (video, events, joysticks; audio when the first sound plays). Null, with the
+    // reason on the error output, when there is no display.
     static std::unique_ptr<SdlBackend> Create();
-    ~SdlBackend() override;
-
-    std::string describe() const override;
-    std::uint64_t now() override;
-    std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height, const char* title) override;
-    bool pollInput(InputEvent& out) override;
-    void waitForEvent() override;
-    void wake() override;
-    bool playSound(const char* name, const char* path) override;
-    void stopSound() override;
-    bool soundPlaying() override;
-    int joystickCount() override;
-    bool joystickInfo(int index, JoystickInfo& out) override;
-    bool joystickState(int index, JoystickState& out) override;
 
     // For tests: attaches one of SDL's virtual joysticks (2 axes, 4 buttons) as the next
     // joystick; returns its index, -1 on failure.
-    int attachVirtualJoystick();
-    bool setVirtualJoystickAxis(int index, int axis, int value);    // value -32768 .. 32767
-    bool setVirtualJoystickButton(int index, int button, bool down);
-    void detachVirtualJoystick(int index);
+    virtual int attachVirtualJoystick() = 0;
+    virtual bool setVirtualJoystickAxis(int index, int axis, int value) = 0;  // value -32768 .. 32767
+    virtual bool setVirtualJoystickButton(int index, int button, bool down) = 0;
+    virtual void detachVirtualJoystick(int index) = 0;
     // For tests: the pixel at (x, y) of the window's surface as the screen gets it, as 0x00BBGGRR;
     // 0xFFFFFFFF outside or without a surface.
-    COLORREF surfacePixel(BackendWindow* window, int x, int y);
+    virtual COLORREF surfacePixel(BackendWindow* window, int x, int y) = 0;
     // The sound device opened (after the first sound): its sample frames per buffer, 0 when none.
-    int audioBufferFrames() const;
-
-    struct Impl;  // sdl_backend_internal.h
-
-private:
-    SdlBackend();
-    std::unique_ptr<Impl> m_impl;
+    virtual int audioBufferFrames() const = 0;
 };
 
 } // namespace qrx

@@ -55,27 +55,29 @@ struct SdlAudio {
 // CLOCK_MONOTONIC in nanoseconds: the clock poll() and SDL's waits sleep on.
 std::uint64_t MonotonicNs();
 
-struct SdlBackend::Impl {
-    explicit Impl(SdlBackend& owner);
-    ~Impl();
+class SdlBackendImpl final : public SdlBackend {
+public:
+    SdlBackendImpl();
+    ~SdlBackendImpl() override;
 
-    std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height, const char* title);
-    std::uint64_t now() const;
-    bool pollInput(InputEvent& out);
-    void waitForEvent();
-    void wake();
-    bool playSound(const char* name, const char* path);
-    void stopSound();
-    bool soundPlaying();
-    int joystickCount();
-    bool joystickInfo(int index, JoystickInfo& out);
-    bool joystickState(int index, JoystickState& out);
-    int attachVirtualJoystick();
-    bool setVirtualJoystickAxis(int index, int axis, int value);
-    bool setVirtualJoystickButton(int index, int button, bool down);
-    void detachVirtualJoystick(int index);
-    COLORREF surfacePixel(BackendWindow* window, int x, int y);
-    int audioBufferFrames() const;
+    std::string describe() const override;
+    std::uint64_t now() override;
+    std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height, const char* title) override;
+    bool pollInput(InputEvent& out) override;
+    void waitForEvent() override;
+    void wake() override;
+    bool playSound(const char* name, const char* path) override;
+    void stopSound() override;
+    bool soundPlaying() override;
+    int joystickCount() override;
+    bool joystickInfo(int index, JoystickInfo& out) override;
+    bool joystickState(int index, JoystickState& out) override;
+    int attachVirtualJoystick() override;
+    bool setVirtualJoystickAxis(int index, int axis, int value) override;
+    bool setVirtualJoystickButton(int index, int button, bool down) override;
+    void detachVirtualJoystick(int index) override;
+    COLORREF surfacePixel(BackendWindow* window, int x, int y) override;
+    int audioBufferFrames() const override;
 
     void windowGone(SdlWindow* window);
     bool translate(const void* sdlEvent, InputEvent& out);
@@ -90,7 +92,6 @@ struct SdlBackend::Impl {
     void armAudioClose(std::uint64_t at);
 
     static constexpr std::uint64_t kPumpIntervalMs = 4;
-    SdlBackend& m_owner;
     std::uint64_t m_clockStartNs = 0;  // CLOCK_MONOTONIC at start: now() counts from here
     std::thread::id m_mainThread;
     std::uint32_t m_wakeEvent = 0;
@@ -100,7 +101,6 @@ struct SdlBackend::Impl {
     bool m_ownWait = false;
     int m_wakeFd = -1;
     std::uint64_t m_lastPump = 0;
-    std::vector<InputEvent> m_pending;  // taken by waitForEvent, handed out by pollInput
     std::map<std::uint32_t, SdlWindow*> m_windows;  // by SDL window id
     std::vector<SdlWindow*> m_windowOrder;
     // SIGTERM, SIGINT and SIGHUP are blocked in every thread and read from a signalfd by one

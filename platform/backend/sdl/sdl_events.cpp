@@ -67,7 +67,7 @@ unsigned MouseButtons(Uint32 state)
 } // namespace
 
 
-bool SdlBackend::Impl::translate(const void* sdlEvent, InputEvent& out)
+bool SdlBackendImpl::translate(const void* sdlEvent, InputEvent& out)
 {
     const SDL_Event& ev = *static_cast<const SDL_Event*>(sdlEvent);
     auto windowOf = [this](Uint32 id) -> SdlWindow* {

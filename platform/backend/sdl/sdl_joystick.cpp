@@ -6,7 +6,7 @@
 
 namespace qrx {
 
-void* SdlBackend::Impl::openJoystick(int index)
+void* SdlBackendImpl::openJoystick(int index)
 {
     if (index < 0 || index >= SDL_NumJoysticks())
         return nullptr;
@@ -25,14 +25,14 @@ void* SdlBackend::Impl::openJoystick(int index)
     return joystick;
 }
 
-int SdlBackend::Impl::joystickCount()
+int SdlBackendImpl::joystickCount()
 {
     JoystickLock lock(m_joystickMutex);
     SDL_JoystickUpdate();
     return std::max(SDL_NumJoysticks(), 0);
 }
 
-bool SdlBackend::Impl::joystickInfo(int index, JoystickInfo& out)
+bool SdlBackendImpl::joystickInfo(int index, JoystickInfo& out)
 {
     JoystickLock lock(m_joystickMutex);
     auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
@@ -45,7 +45,7 @@ bool SdlBackend::Impl::joystickInfo(int index, JoystickInfo& out)
     return joystick != nullptr;
 }
 
-bool SdlBackend::Impl::joystickState(int index, JoystickState& out)
+bool SdlBackendImpl::joystickState(int index, JoystickState& out)
 {
     JoystickLock lock(m_joystickMutex);
     // With joystick events off, the readings move only when asked to.
@@ -64,28 +64,28 @@ bool SdlBackend::Impl::joystickState(int index, JoystickState& out)
     return joystick != nullptr;
 }
 
-int SdlBackend::Impl::attachVirtualJoystick()
+int SdlBackendImpl::attachVirtualJoystick()
 {
     JoystickLock lock(m_joystickMutex);
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
     return index >= 0 && openJoystick(index) ? index : -1;
 }
 
-bool SdlBackend::Impl::setVirtualJoystickAxis(int index, int axis, int value)
+bool SdlBackendImpl::setVirtualJoystickAxis(int index, int axis, int value)
 {
     JoystickLock lock(m_joystickMutex);
     auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
     return joystick && SDL_JoystickSetVirtualAxis(joystick, axis, Sint16(std::clamp(value, -32768, 32767))) == 0;
 }
 
-bool SdlBackend::Impl::setVirtualJoystickButton(int index, int button, bool down)
+bool SdlBackendImpl::setVirtualJoystickButton(int index, int button, bool down)
 {
     JoystickLock lock(m_joystickMutex);
     auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
     return joystick && SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0) == 0;
 }
 
-void SdlBackend::Impl::detachVirtualJoystick(int index)
+void SdlBackendImpl::detachVirtualJoystick(int index)
 {
     JoystickLock lock(m_joystickMutex);
     auto it = m_joysticks.find(index);

@@ -38,12 +38,12 @@ sigset_t EndingSignals()
 
 // The clock the waits use (poll() and SDL's waits sleep on CLOCK_MONOTONIC): a deadline read on
 // it is never seen early after a wait. SDL's own tick counter may run up to a millisecond apart.
-std::uint64_t SdlBackend::Impl::now() const
+std::uint64_t SdlBackendImpl::now()
 {
     return (MonotonicNs() - m_clockStartNs) / 1000000u;
 }
 
-int SdlBackend::Impl::timeoutUntil(std::uint64_t due) const
+int SdlBackendImpl::timeoutUntil(std::uint64_t due) const
 {
     if (due == DeadlineList::kNever)
         return -1;
@@ -54,37 +54,33 @@ int SdlBackend::Impl::timeoutUntil(std::uint64_t due) const
     return int(std::min<std::uint64_t>((dueNs - nowNs + 999999u) / 1000000u, INT_MAX));
 }
 
-void SdlBackend::Impl::waitForEvent()
+void SdlBackendImpl::waitForEvent()
 {
-    if (!m_pending.empty() || m_signalled)
+    if (m_signalled)
         return;
-    DeadlineList& deadlines = m_owner.deadlines();
-    if (deadlines.nextCall() <= now()) {
+    DeadlineList& list = deadlines();
+    if (list.nextCall() <= now()) {
         // Reached after the input that came before these deadlines has been handled.
-        deadlines.runDue(now());
+        list.runDue(now());
         return;
     }
-    const int timeout = timeoutUntil(deadlines.next());
+    const int timeout = timeoutUntil(list.next());
     if (m_ownWait) {
         waitOnWakeFd(timeout);
-    } else if (deadlines.periodic() && timeout >= 0) {
+    } else if (list.periodic() && timeout >= 0) {
         // While a tick runs the picture goes out once per tick, so input need not wake the loop
         // sooner either: it sleeps until the tick, and what came meanwhile (a hundred mouse moves a
         // second) is taken at once and handled before the tick, in the order it came.
         waitOnWakeFd(timeout);
     } else {
         // SDL's own wait sleeps in the display connection; a push from another thread wakes it.
-        SDL_Event ev;
-        if (SDL_WaitEventTimeout(&ev, timeout) == 1) {
-            InputEvent e;
-            if (translate(&ev, e))
-                m_pending.push_back(e);
-        }
+        // What it finds stays in SDL's queue for pollInput.
+        SDL_WaitEventTimeout(nullptr, timeout);
     }
     m_lastPump = now();
 }
 
-void SdlBackend::Impl::waitOnWakeFd(int timeoutMs)
+void SdlBackendImpl::waitOnWakeFd(int timeoutMs)
 {
     // What came already (for the offscreen and dummy drivers: what SDL calls made on this thread
     // queued, as a window shown) is there without a wait.
@@ -100,7 +96,7 @@ void SdlBackend::Impl::waitOnWakeFd(int timeoutMs)
     SDL_PumpEvents();
 }
 
-bool SdlBackend::Impl::pollInput(InputEvent& out)
+bool SdlBackendImpl::pollInput(InputEvent& out)
 {
     if (m_signalled.exchange(false)) {
         // A signal ends the program as closing its main window does; with no window, at once.
@@ -109,17 +105,12 @@ bool SdlBackend::Impl::pollInput(InputEvent& out)
         out.window = m_windowOrder.empty() ? nullptr : m_windowOrder.front();
         return true;
     }
-    if (!m_pending.empty()) {
-        out = m_pending.front();
-        m_pending.erase(m_pending.begin());
-        return true;
-    }
     // A wait pumps before it sleeps; a loop busy between waits (one that dispatches without
     // sleeping) still gets its deadlines and input, looked for every few milliseconds.
     const std::uint64_t time = now();
     if (time - m_lastPump >= kPumpIntervalMs) {
         m_lastPump = time;
-        m_owner.deadlines().runDue(time);
+        deadlines().runDue(time);
         SDL_PumpEvents();
     }
     SDL_Event ev;
@@ -130,7 +121,7 @@ bool SdlBackend::Impl::pollInput(InputEvent& out)
     return false;
 }
 
-void SdlBackend::Impl::wake()
+void SdlBackendImpl::wake()
 {
     // The loop's own thread is not asleep when it posts, and looks at its queue before it sleeps.
     if (std::this_thread::get_id() == m_mainThread)
@@ -148,7 +139,7 @@ void SdlBackend::Impl::wake()
     SDL_PushEvent(&ev);
 }
 
-void SdlBackend::Impl::startSignalThread()
+void SdlBackendImpl::startSignalThread()
 {
     // Blocked before SDL starts any thread, so that every thread inherits the mask and the
     // signals wait in the signalfd; nothing runs in a signal handler.
@@ -174,7 +165,7 @@ void SdlBackend::Impl::startSignalThread()
     });
 }
 
-void SdlBackend::Impl::stopSignalThread()
+void SdlBackendImpl::stopSignalThread()
 {
     if (m_signalThread.joinable()) {
         std::uint64_t one = 1;

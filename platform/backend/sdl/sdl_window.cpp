@@ -6,7 +6,7 @@
 
 namespace qrx {
 
-SdlWindow::SdlWindow(SdlBackend::Impl& backend, SDL_Window* window, int width, int height)
+SdlWindow::SdlWindow(SdlBackendImpl& backend, SDL_Window* window, int width, int height)
     : m_backend(backend)
     , m_window(window)
     , m_width(width)
@@ -162,7 +162,7 @@ void SdlWindow::copyToSurface(SDL_Surface* surface, const RECT& r)
     }
 }
 
-std::unique_ptr<BackendWindow> SdlBackend::Impl::createWindow(int x, int y, int width, int height, const char* title)
+std::unique_ptr<BackendWindow> SdlBackendImpl::createWindow(int x, int y, int width, int height, const char* title)
 {
     SDL_Window* window = SDL_CreateWindow(title ? title : "", x, y, width, height, SDL_WINDOW_HIDDEN);
     if (!window) {
@@ -176,16 +176,13 @@ std::unique_ptr<BackendWindow> SdlBackend::Impl::createWindow(int x, int y, int 
     return result;
 }
 
-void SdlBackend::Impl::windowGone(SdlWindow* window)
+void SdlBackendImpl::windowGone(SdlWindow* window)
 {
     m_windows.erase(SDL_GetWindowID(window->sdlWindow()));
     m_windowOrder.erase(std::remove(m_windowOrder.begin(), m_windowOrder.end(), window), m_windowOrder.end());
-    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
-                                   [window](const InputEvent& e) { return e.window == window; }),
-                    m_pending.end());
 }
 
-COLORREF SdlBackend::Impl::surfacePixel(BackendWindow* window, int x, int y)
+COLORREF SdlBackendImpl::surfacePixel(BackendWindow* window, int x, int y)
 {
     auto* sdl = dynamic_cast<SdlWindow*>(window);
     return sdl ? sdl->surfacePixel(x, y) : 0xFFFFFFFF;

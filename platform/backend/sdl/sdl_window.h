@@ -13,7 +13,7 @@ namespace qrx {
 
 class SdlWindow final : public BackendWindow {
 public:
-    SdlWindow(SdlBackend::Impl& backend, SDL_Window* window, int width, int height);
+    SdlWindow(SdlBackendImpl& backend, SDL_Window* window, int width, int height);
     ~SdlWindow() override;
 
     int width() const override { return m_width; }
@@ -36,7 +36,7 @@ public:
 private:
     void copyToSurface(SDL_Surface* surface, const RECT& r);
 
-    SdlBackend::Impl& m_backend;
+    SdlBackendImpl& m_backend;
     SDL_Window* m_window;
     int m_width;
     int m_height;
