@@ -79,8 +79,8 @@ ThreadQueue& CurrentQueue()
         if (!slot)
             slot = std::make_unique<ThreadQueue>();
         mine = slot.get();
+        InstallMessageBox();
     }
-    InstallMessageBox();
     return *mine;
 }
 
