@@ -1,7 +1,5 @@
 #include "backend.h"
 
-#include "msgbox.h"
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -13,15 +11,12 @@ namespace {
 
 std::atomic<Backend*> s_backend { nullptr };
 
-int BackendMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type)
-{
-    if (Backend* backend = s_backend.load())
-        return backend->messageBox(nullptr, text ? text : "", caption ? caption : "", type);
-    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-    return IDOK;
-}
-
 } // namespace
+
+bool Backend::answerMessageBox(const char*, const char*, UINT, int&)
+{
+    return false;
+}
 
 void SetEventText(InputEvent& event, const char* utf8)
 {
@@ -39,10 +34,7 @@ void SetEventText(InputEvent& event, const char* utf8)
 
 Backend* InstallBackend(Backend* backend)
 {
-    Backend* previous = s_backend.exchange(backend);
-    // Message boxes (also the assertion report's) go to the machine's own dialog from now on.
-    SetMessageBoxHandler(backend ? &BackendMessageBox : nullptr);
-    return previous;
+    return s_backend.exchange(backend);
 }
 
 Backend& CurrentBackend()

@@ -1,6 +1,6 @@
 #pragma once
 // The one way the platform layer reaches the machine: windows that show a picture, input events,
-// a clock with the event loop's deadlines, sound out, joysticks in and modal message boxes.
+// a clock with the event loop's deadlines, sound out and joysticks in.
 // Two implementations exist: the SDL backend (a real desktop) and the headless backend (tests,
 // simulation, benchmarks: a virtual clock, injected input, recorded output).
 //
@@ -35,6 +35,7 @@ enum class InputKind {
     FocusLost,
     CloseRequest,  // the user (or a signal) asks the window to close
     Quit,          // the program is asked to end now: a signal with no window, a virtual run's end
+    Exposed,       // covered or minimised, the window is shown again: the screen lost its picture
 };
 
 class BackendWindow;
@@ -80,6 +81,11 @@ public:
     virtual void show(bool visible) = 0;
     // Top-left corner of the picture on the screen.
     virtual void setPosition(int x, int y) = 0;
+    // Makes the window a dialog of owner: kept above it (transient for it) and centred on it as
+    // the screen shows both; with no owner, centred on the screen. Call it before show.
+    virtual void placeOver(BackendWindow* owner) = 0;
+    // Raises the window and gives it the keyboard focus (a dialog hands it back to its owner).
+    virtual void activate() = 0;
 };
 
 // Raw joystick state as the machine reports it.
@@ -149,16 +155,17 @@ public:
     // Reads the joystick now; false when there is no such joystick. Any thread.
     virtual bool joystickState(int index, JoystickState& out) = 0;
 
-    // A modal message box (uType: MB_OK, MB_OKCANCEL, MB_YESNO with an MB_ICON... style); returns
-    // IDOK, IDCANCEL, IDYES or IDNO. owner may be null.
-    virtual int messageBox(BackendWindow* owner, const char* text, const char* caption, UINT uType) = 0;
+    // A message box is about to be shown; the platform draws and runs it in a window of its own.
+    // A backend that answers boxes itself (the headless one records them) returns true with the
+    // answer, and the box is not shown.
+    virtual bool answerMessageBox(const char* text, const char* caption, UINT uType, int& answer);
 
 private:
     DeadlineList m_deadlines;
 };
 
-// Makes `backend` the one the platform uses (not owned; null uninstalls) and routes MessageBox to
-// it. A program does this once at start, before it makes a window. Returns the previous one.
+// Makes `backend` the one the platform uses (not owned; null uninstalls). A program does this once
+// at start, before it makes a window. Returns the previous one.
 Backend* InstallBackend(Backend* backend);
 // The installed backend; ends the program with a message when there is none.
 Backend& CurrentBackend();

@@ -338,7 +338,8 @@ public:
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     HICON GetIcon(BOOL bBigIcon) const;
 
-    // A modal message box owned by the window; caption null: the application's name.
+    // A modal message box owned by the window, centred on it; caption null: the application's
+    // name. While it is open the window gets no input but goes on painting and getting its timers.
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

@@ -79,6 +79,7 @@ ThreadQueue& CurrentQueue()
         if (!slot)
             slot = std::make_unique<ThreadQueue>();
         mine = slot.get();
+        InstallMessageBox();
     }
     return *mine;
 }
@@ -120,6 +121,45 @@ void QueueInput(ThreadQueue& queue, HWND hWnd, UINT message, WPARAM wParam, LPAR
     queue.input.push_back(in);
 }
 
+// While a message box is open it takes its own window's input and the keyboard, and the thread's
+// other windows are disabled: their mouse input is dropped. (The keyboard is the box's whichever
+// window the machine says has the focus: without a window manager the focus may stay with the
+// owner.) A close request ends every open box and goes on to its window. True: the event was the
+// boxes'.
+bool RouteToModalBoxes(ThreadQueue& queue, const qrx::InputEvent& e)
+{
+    if (queue.modalBoxes.empty())
+        return false;
+    ModalBox* top = queue.modalBoxes.back();
+    for (ModalBox* box : queue.modalBoxes) {
+        if (box->window() == e.window) {
+            // An outer box is disabled by the inner one, but still shows itself again.
+            if (box == top || e.kind == qrx::InputKind::Exposed)
+                box->input(e);
+            else if (e.kind == qrx::InputKind::KeyDown || e.kind == qrx::InputKind::KeyUp)
+                top->input(e);
+            return true;
+        }
+    }
+    switch (e.kind) {
+    case qrx::InputKind::KeyDown:
+    case qrx::InputKind::KeyUp:
+        top->input(e);
+        return true;
+    case qrx::InputKind::MouseMove:
+    case qrx::InputKind::MouseDown:
+    case qrx::InputKind::MouseUp:
+    case qrx::InputKind::Text:
+        return true;
+    case qrx::InputKind::CloseRequest:
+        for (ModalBox* box : queue.modalBoxes)
+            box->cancel();
+        return false;
+    default:
+        return false;
+    }
+}
+
 // Turns one machine event into window messages, offering it to the menu bar first.
 void Route(ThreadQueue& queue, const qrx::InputEvent& e)
 {
@@ -127,6 +167,8 @@ void Route(ThreadQueue& queue, const qrx::InputEvent& e)
         PostQuitMessage(0);
         return;
     }
+    if (RouteToModalBoxes(queue, e))
+        return;
     WindowObject* window = FindByBackendWindow(queue, e.window);
     if (!window)
         return;
@@ -215,10 +257,25 @@ void Route(ThreadQueue& queue, const qrx::InputEvent& e)
     case qrx::InputKind::CloseRequest:
         QueueInput(queue, hWnd, WM_CLOSE, 0, 0);
         return;
+    case qrx::InputKind::Exposed:
+        // As the platform's window would: the client area is painted again by the program,
+        // and the bar and any open drop-down are shown again with it.
+        window->invalidate(nullptr, true);
+        window->damageAll();
+        return;
     case qrx::InputKind::Quit:
         return;
     }
 }
+
+} // namespace
+
+void user_internal::WakeModalLoop(ThreadQueue& queue)
+{
+    QueueInput(queue, nullptr, WM_NULL, 0, 0);
+}
+
+namespace {
 
 void PullInput(ThreadQueue& queue)
 {

@@ -124,6 +124,19 @@ struct QueuedInput {
     unsigned modifiers = 0;
 };
 
+// A message box open on a thread (message_box.cpp). While one is open the thread's queue hands
+// it the input of its window and gives the thread's other windows no mouse, key or text input.
+class ModalBox {
+public:
+    virtual ~ModalBox() = default;
+    virtual const qrx::BackendWindow* window() const = 0;
+    virtual void input(const qrx::InputEvent& e) = 0;
+    // Gives the box's window the focus (back from a box opened over it).
+    virtual void activate() = 0;
+    // The program is asked to close or quit: the box ends as Escape would end it.
+    virtual void cancel() = 0;
+};
+
 struct ThreadQueue {
     std::uint64_t presentedAtCall = 0;  // the deadline calls made when the loop last presented
     // Shared with posting threads.
@@ -143,6 +156,7 @@ struct ThreadQueue {
     unsigned mouseButtons = 0;         // MK_LBUTTON | MK_RBUTTON held
     POINT lastMouse {};
     std::vector<WindowObject*> windows;  // this thread's windows, oldest first
+    std::vector<ModalBox*> modalBoxes;   // the message boxes open, the innermost last
 };
 
 namespace user_internal {
@@ -161,5 +175,10 @@ void DropMessagesFor(ThreadQueue& queue, HWND hWnd);
 std::uint64_t Now();
 // The window of a backend window, on this thread.
 WindowObject* FindByBackendWindow(ThreadQueue& queue, const qrx::BackendWindow* backendWindow);
+// Leaves a message for no window in the input, so that a modal loop waiting in GetMessage looks at
+// its box again (the box was answered by input that left no message of its own).
+void WakeModalLoop(ThreadQueue& queue);
+// Makes MessageBox show the window system's modal box (message_box.cpp).
+void InstallMessageBox();
 
 } // namespace user_internal

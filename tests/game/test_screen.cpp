@@ -2,6 +2,7 @@
 // playfield, side panel and sprites, repaints, and the pictures chosen by the random seed.
 
 #include "gamefixture.h"
+#include "headless_backend.h"
 
 #include <vector>
 
@@ -100,6 +101,32 @@ TEST_F(ScreenTest, AfterGameOverTheNextPaintShowsTheTitle)
     m_pSession->Pump();
     EXPECT_EQ(m_pSession->Pixel(38, 40), testcolours::TITLE);
     EXPECT_EQ(m_pSession->Pixel(450, 110), testcolours::TITLE) << "no panel on the title screen";
+}
+
+TEST_F(ScreenTest, AfterGameOverAnExposedWindowShowsTheTitleWithOrWithoutTheFocus)
+{
+    auto& backend = static_cast<qrx::HeadlessBackend&>(*qrx::InstalledBackend());
+    for (bool bFocus : {true, false}) {
+        SCOPED_TRACE(bFocus ? "focused" : "not focused");
+        Restart(1);
+        StartGame();
+        m_pWnd->SetBalls(1);
+        PlaceBall(200, 440, 0, 1);
+        m_pWnd->MoveBall(m_pSession->Surface());
+        ASSERT_FALSE(m_pWnd->IsActive());
+        if (!bFocus)
+            backend.focus(false);
+        m_pSession->Pump();
+        auto presented = [this](int x, int y) {
+            PixelImage image = m_pSession->PresentedImage();
+            return image.aPixels[std::size_t(y + qrx::HeadlessBackend::kMenuBarHeight) * std::size_t(image.nWidth) + std::size_t(x)];
+        };
+        EXPECT_NE(presented(38, 40), testcolours::TITLE);
+        backend.expose();
+        m_pSession->Pump();
+        EXPECT_EQ(presented(38, 40), testcolours::TITLE);
+        EXPECT_EQ(presented(450, 110), testcolours::TITLE);
+    }
 }
 
 TEST_F(ScreenTest, TheSameSeedGivesTheSamePaddleAndBrickColours)

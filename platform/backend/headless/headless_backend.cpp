@@ -134,6 +134,12 @@ void HeadlessBackend::waitForEvent()
         m_wakePending = false;
         return;
     }
+    if (m_whenIdle) {
+        std::function<void()> hook = m_whenIdle;
+        lock.unlock();
+        hook();
+        return;
+    }
     const std::uint64_t next = deadlines().next();
     if (m_autoAdvance && (next != DeadlineList::kNever || m_advanceUntil != DeadlineList::kNever)) {
         // Stop at the first deadline: what its callback posts is handled before time goes on.
@@ -272,6 +278,14 @@ void HeadlessBackend::closeRequest()
     queue(e);
 }
 
+void HeadlessBackend::expose(HeadlessWindow* window)
+{
+    InputEvent e;
+    e.kind = InputKind::Exposed;
+    e.window = window;
+    queue(e);
+}
+
 void HeadlessBackend::setFocusOnShow(bool on)
 {
     std::lock_guard lock(m_mutex);
@@ -300,6 +314,8 @@ void HeadlessBackend::windowShown(HeadlessWindow* window)
         std::lock_guard lock(m_mutex);
         m_lastShown = window;
         focus = m_focusOnShow;
+        if (focus)
+            m_focused = window;
     }
     if (focus) {
         InputEvent e;
@@ -309,9 +325,33 @@ void HeadlessBackend::windowShown(HeadlessWindow* window)
     }
 }
 
+void HeadlessBackend::windowActivated(HeadlessWindow* window)
+{
+    HeadlessWindow* previous = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_focused == window)
+            return;
+        if (std::find(m_windows.begin(), m_windows.end(), m_focused) != m_windows.end())
+            previous = m_focused;
+        m_focused = window;
+    }
+    InputEvent e;
+    if (previous) {
+        e.kind = InputKind::FocusLost;
+        e.window = previous;
+        queue(e);
+    }
+    e.kind = InputKind::FocusGained;
+    e.window = window;
+    queue(e);
+}
+
 void HeadlessBackend::windowGone(HeadlessWindow* window)
 {
     std::lock_guard lock(m_mutex);
+    if (m_focused == window)
+        m_focused = nullptr;
     m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end());
     if (m_lastShown == window)
         m_lastShown = nullptr;
@@ -399,16 +439,29 @@ std::string HeadlessBackend::playingSound() const
 
 // ---- Message boxes ----
 
-int HeadlessBackend::messageBox(BackendWindow*, const char* text, const char* caption, UINT uType)
+bool HeadlessBackend::answerMessageBox(const char* text, const char* caption, UINT uType, int& answer)
 {
     std::lock_guard lock(m_mutex);
     MessageBoxRecord record;
     record.text = text ? text : "";
     record.caption = caption ? caption : "";
     record.type = uType;
-    record.answer = m_boxAnswer;
+    record.answer = m_runBoxes ? 0 : m_boxAnswer;
     m_boxes.push_back(record);
-    return m_boxAnswer;
+    answer = m_boxAnswer;
+    return !m_runBoxes;
+}
+
+void HeadlessBackend::setRunMessageBoxes(bool on)
+{
+    std::lock_guard lock(m_mutex);
+    m_runBoxes = on;
+}
+
+void HeadlessBackend::setWhenIdle(std::function<void()> hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_whenIdle = std::move(hook);
 }
 
 std::vector<HeadlessBackend::MessageBoxRecord> HeadlessBackend::messageBoxes() const
@@ -554,6 +607,20 @@ void HeadlessWindow::show(bool visible)
 void HeadlessWindow::setPosition(int x, int y)
 {
     m_position = POINT { x, y };
+}
+
+void HeadlessWindow::placeOver(BackendWindow* owner)
+{
+    m_owner = dynamic_cast<HeadlessWindow*>(owner);
+    POINT centre { HeadlessBackend::kScreenWidth / 2, HeadlessBackend::kScreenHeight / 2 };
+    if (m_owner)
+        centre = POINT { m_owner->m_position.x + m_owner->m_width / 2, m_owner->m_position.y + m_owner->m_height / 2 };
+    m_position = POINT { centre.x - m_width / 2, centre.y - m_height / 2 };
+}
+
+void HeadlessWindow::activate()
+{
+    m_backend.windowActivated(this);
 }
 
 COLORREF HeadlessWindow::presentedPixel(int x, int y) const

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -91,6 +92,8 @@ public:
     void key(UINT vk, unsigned modifiers = 0);
     void focus(bool gained);
     void closeRequest();
+    // The window (default: as for input) was covered or minimised and is shown again.
+    void expose(HeadlessWindow* window = nullptr);
     void inject(const InputEvent& event);
     // Showing a window for the first time gives it the focus (FocusGained queued), as a desktop
     // does. Default true.
@@ -118,10 +121,21 @@ public:
     std::string playingSound() const;
 
     // ---- Message boxes ----
+    // Every box is recorded. By default it is answered at once, unseen (setMessageBoxAnswer).
     std::vector<MessageBoxRecord> messageBoxes() const;
     void clearMessageBoxes();
-    // The answer for the next boxes (default IDOK).
+    // The answer for the next boxes (default IDOK, the first button).
     void setMessageBoxAnswer(int answer);
+    // When on, boxes are shown and run as on a machine: each stays open in a window of its own
+    // until input injected for that window answers it (drive it from whenIdle). Default off.
+    void setRunMessageBoxes(bool on);
+    // Called on the waiting thread whenever waitForEvent finds nothing waiting, before it would
+    // sleep; waitForEvent then returns. A test drives a modal loop from here. Null: none.
+    void setWhenIdle(std::function<void()> hook);
+
+    // The screen that windows without an owner are centred on.
+    static constexpr int kScreenWidth = 1024;
+    static constexpr int kScreenHeight = 768;
 
     // ---- Joysticks ----
     // Attaches a fake joystick at the end of the list; returns its index.
@@ -144,11 +158,12 @@ public:
     int joystickCount() override;
     bool joystickInfo(int index, JoystickInfo& out) override;
     bool joystickState(int index, JoystickState& out) override;
-    int messageBox(BackendWindow* owner, const char* text, const char* caption, UINT uType) override;
+    bool answerMessageBox(const char* text, const char* caption, UINT uType, int& answer) override;
 
 private:
     friend class HeadlessWindow;
     void windowShown(HeadlessWindow* window);
+    void windowActivated(HeadlessWindow* window);
     void windowGone(HeadlessWindow* window);
     void queue(InputEvent event);
 
@@ -167,10 +182,13 @@ private:
     std::deque<InputEvent> m_input;
     std::vector<HeadlessWindow*> m_windows;
     HeadlessWindow* m_lastShown = nullptr;
+    HeadlessWindow* m_focused = nullptr;  // the window last given the focus
     std::vector<SoundRecord> m_sounds;
     std::string m_playing;
     std::vector<MessageBoxRecord> m_boxes;
     int m_boxAnswer = IDOK;
+    bool m_runBoxes = false;
+    std::function<void()> m_whenIdle;
     std::vector<FakeJoystick> m_joysticks;
 };
 
@@ -189,6 +207,8 @@ public:
     int iconSize() const override;
     void show(bool visible) override;
     void setPosition(int x, int y) override;
+    void placeOver(BackendWindow* owner) override;
+    void activate() override;
 
     // What the screen shows: the picture as of the last present of each pixel (black before).
     COLORREF presentedPixel(int x, int y) const;
@@ -202,6 +222,8 @@ public:
     const std::string& title() const { return m_title; }
     bool visible() const { return m_visible; }
     POINT position() const { return m_position; }
+    // The window placeOver made it a dialog of; null when none.
+    HeadlessWindow* owner() const { return m_owner; }
     // The last icon set: its width (0 when none) and pixels.
     int iconWidth() const { return m_iconWidth; }
     const std::vector<std::uint32_t>& iconPixels() const { return m_icon; }
@@ -217,6 +239,7 @@ private:
     bool m_visible = false;
     bool m_everShown = false;
     POINT m_position {};
+    HeadlessWindow* m_owner = nullptr;
     int m_iconWidth = 0;
     std::vector<std::uint32_t> m_icon;
 };

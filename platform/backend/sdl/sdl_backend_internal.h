@@ -72,7 +72,6 @@ public:
     int joystickCount() override;
     bool joystickInfo(int index, JoystickInfo& out) override;
     bool joystickState(int index, JoystickState& out) override;
-    int messageBox(BackendWindow* owner, const char* text, const char* caption, UINT uType) override;
     int attachVirtualJoystick() override;
     bool setVirtualJoystickAxis(int index, int axis, int value) override;
     bool setVirtualJoystickButton(int index, int button, bool down) override;

@@ -98,9 +98,8 @@ bool SdlBackendImpl::translate(const void* sdlEvent, InputEvent& out)
             out.kind = InputKind::FocusLost;
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            // The screen lost what it showed; the picture still holds it.
-            window->presentAll();
-            return false;
+            out.kind = InputKind::Exposed;
+            break;
         default:
             return false;
         }

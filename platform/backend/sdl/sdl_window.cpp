@@ -102,6 +102,29 @@ void SdlWindow::setPosition(int x, int y)
     SDL_SetWindowPosition(m_window, x, y);
 }
 
+void SdlWindow::placeOver(BackendWindow* owner)
+{
+    auto* sdlOwner = dynamic_cast<SdlWindow*>(owner);
+    if (!sdlOwner) {
+        SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        return;
+    }
+    // On X11 this makes the window transient for its owner.
+    SDL_SetWindowModalFor(m_window, sdlOwner->m_window);
+    int ownerX = 0, ownerY = 0, ownerW = 0, ownerH = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(sdlOwner->m_window, &ownerX, &ownerY);
+    SDL_GetWindowSize(sdlOwner->m_window, &ownerW, &ownerH);
+    SDL_GetWindowSize(m_window, &w, &h);
+    SDL_SetWindowPosition(m_window, ownerX + (ownerW - w) / 2, ownerY + (ownerH - h) / 2);
+}
+
+void SdlWindow::activate()
+{
+    SDL_RaiseWindow(m_window);
+    // Without a window manager nobody hands the focus back when a dialog closes.
+    SDL_SetWindowInputFocus(m_window);
+}
+
 COLORREF SdlWindow::surfacePixel(int x, int y)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);

@@ -27,6 +27,8 @@ public:
     int iconSize() const override;
     void show(bool visible) override;
     void setPosition(int x, int y) override;
+    void placeOver(BackendWindow* owner) override;
+    void activate() override;
 
     SDL_Window* sdlWindow() const { return m_window; }
     // The pixel at (x, y) of the window surface as 0x00BBGGRR; 0xFFFFFFFF outside or without one.

@@ -99,7 +99,9 @@ TEST(HeadlessBackend, InstallsItselfAndRecordsWhatTheProgramShows)
     {
         qrx::HeadlessBackend backend;
         EXPECT_EQ(qrx::InstalledBackend(), &backend);
-        EXPECT_EQ(MessageBox(nullptr, "Not enough memory !", "Error", MB_OK | MB_ICONSTOP), IDOK);
+        int answer = 0;
+        EXPECT_TRUE(backend.answerMessageBox("Not enough memory !", "Error", MB_OK | MB_ICONSTOP, answer));
+        EXPECT_EQ(answer, IDOK);
         ASSERT_EQ(backend.messageBoxes().size(), 1u);
         EXPECT_EQ(backend.messageBoxes()[0].text, "Not enough memory !");
         EXPECT_FALSE(backend.playSound("x.wav", nullptr));

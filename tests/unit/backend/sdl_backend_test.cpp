@@ -363,10 +363,4 @@ TEST_F(SdlBackendTest, RunningOutOfMemoryWhileLoadingASoundIsSilence)
     backend->stopSound();
 }
 
-TEST_F(SdlBackendTest, MessageBoxWithoutADisplayStillAnswers)
-{
-    // The dummy driver shows no dialog: the text goes to the error output, the answer is the default.
-    EXPECT_EQ(backend->messageBox(nullptr, "text", "caption", MB_OKCANCEL), IDOK);
-}
-
 } // namespace

@@ -141,4 +141,59 @@ TEST_F(WindowMenu, ClosingAMenuLeavesTheClientAsItWas)
     EXPECT_TRUE(Commands().empty());
 }
 
+TEST_F(WindowMenu, ExposureShowsTheBarTheOpenDropDownAndTheRepaintedClientAgain)
+{
+    Click(10, 9);   // "Game" open over the client area
+    std::vector<COLORREF> before = Screen();
+    screen->clearPresented();
+    backend.expose();
+    PumpWaitingMessages();
+    RECT all{0, 0, 0, 0};
+    for (const RECT& r : screen->presentedRects())
+        UnionRect(&all, &all, &r);
+    EXPECT_EQ(all.left, 0);
+    EXPECT_EQ(all.top, 0);
+    EXPECT_EQ(all.right, screen->width());
+    EXPECT_EQ(all.bottom, screen->height());
+    EXPECT_TRUE(Screen() == before);   // this window's paint draws nothing: the buffer is shown as it was
+    EXPECT_FALSE(wnd->GetUpdateRect(nullptr));
+}
+
+// In keyboard mode the pointer moving onto a title only highlights it; the click that follows
+// opens the drop-down without any message for the window, and the screen must show it before the
+// message loop sleeps.
+TEST_F(WindowMenu, AfterKeyboardModeOneClickOnATitleShowsItsDropDown)
+{
+    struct Case {
+        const char* label;
+        UINT key;
+        int titleLeft;   // Game at 0, Options at 40
+    };
+    const Case cases[] = {
+        {"F10, Game", VK_F10, 0},
+        {"F10, Options", VK_F10, 40},
+        {"Alt, Options", VK_MENU, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Key(c.key);
+        backend.mouseMove(c.titleLeft + 10, 9);
+        PumpWaitingMessages();
+        backend.mouseDown(c.titleLeft + 10, 9);
+        backend.mouseUp(c.titleLeft + 10, 9);
+        // What the screen shows when the loop goes to sleep.
+        COLORREF shown = 0;
+        backend.setWhenIdle([&] {
+            shown = screen->presentedPixel(c.titleLeft + 12, kBar + 10);
+            PostQuitMessage(0);
+        });
+        MSG msg;
+        EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+        backend.setWhenIdle(nullptr);
+        EXPECT_EQ(shown, RGB(192, 192, 192));
+        Key(VK_ESCAPE);
+        Key(VK_ESCAPE);
+    }
+}
+
 } // namespace

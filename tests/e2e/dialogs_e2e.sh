@@ -1,0 +1,230 @@
+#!/bin/sh
+# The real game in a real X server (Xvfb, no window manager), driven by xdotool: the About box is
+# a window of the game's own, transient for the game window and centred on it; its OK button,
+# Return and Escape close it; covering and uncovering the game window while it is open shows the
+# game's picture again; one click on a menu title after F10 opens its drop-down while a game runs;
+# after a game over an uncovered window shows the title; killing the game while the box is open
+# leaves no window and no process behind, and SIGTERM while it is open ends the game as closing
+# its window does.
+#
+# Usage: dialogs_e2e.sh BUILD_DIR
+set -eu
+build="$1"
+game="$build/quarrix"
+. "$(dirname "$0")/e2e_lib.sh"
+e2e_start_xvfb
+work="$E2E_WORK"
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+ok() { echo "ok: $*"; }
+check() { # check CONDITION-RESULT MESSAGE
+    if [ "$1" = 0 ]; then ok "$2"; else fail "$2"; fi
+}
+
+WIDTH=592
+# shot NAME: the game window's picture (menu bar and client area) as NAME.png and NAME.rgb
+shot() {
+    $IM/import -window "$win" "$work/$1.png"
+    $IM/convert "$work/$1.png" "rgb:$work/$1.rgb"
+}
+# pixel NAME X Y: "r g b" at picture point (X, Y)
+pixel() {
+    od -An -tu1 -j $(( ($3 * WIDTH + $2) * 3 )) -N3 "$work/$1.rgb" | tr -s ' ' | sed 's/^ //;s/ $//'
+}
+# differ A B X Y W H: how many pixels of the picture rectangle differ between two shots
+differ() {
+    $IM/convert "$work/$1.png" -crop "${5}x${6}+$3+$4" +repage "$work/da.png"
+    $IM/convert "$work/$2.png" -crop "${5}x${6}+$3+$4" +repage "$work/db.png"
+    $IM/compare -metric AE "$work/da.png" "$work/db.png" null: 2>&1 | sed 's/ .*//'
+}
+# yellow NAME: pixels of the game-over text's colour around where it is drawn
+yellow() {
+    $IM/convert "$work/$1.png" -crop "300x60+150+230" +repage txt:- | grep -c "#DCDC00" || true
+}
+box_window() { xdotool search --name '^About$' 2> /dev/null | head -1; }
+wait_box() {
+    for _ in $(seq 50); do
+        box=$(box_window)
+        [ -n "$box" ] && return 0
+        sleep 0.1
+    done
+    box=""
+    return 1
+}
+wait_box_gone() {
+    for _ in $(seq 30); do
+        [ -z "$(box_window)" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# open_about: Help, then About... with real clicks; sets box
+open_about() {
+    xdotool mousemove --window "$win" 100 9 click 1
+    sleep 0.3
+    xdotool mousemove --window "$win" 120 30 click 1
+    wait_box
+}
+# cover: maps a window over the top left of the game window (clear of the box) and takes it away
+cover() {
+    xlogo -geometry "120x100+$((gx + 10))+$((gy + 25))" &
+    logo=$!
+    E2E_PIDS="$E2E_PIDS $logo"
+    timeout 5 xdotool search --sync --name xlogo > /dev/null 2>&1 || true
+    sleep 0.5
+    shot covered
+    kill "$logo"
+    wait "$logo" 2> /dev/null || true
+    sleep 0.5
+}
+
+e2e_run game "$game"
+pid=$E2E_PID
+win=$(e2e_find_window "Quarrix" 10)
+[ -n "$win" ] || { echo "FAIL: no game window"; cat "$work/game.err"; exit 1; }
+sleep 0.8
+set -- $(e2e_window_origin "$win")
+gx=$1
+gy=$2
+xdotool mousemove --window "$win" 300 200
+sleep 0.3
+shot title
+
+# The About box: the game's own window, transient for the game window and centred on it.
+open_about || fail "Help > About... shows no box"
+if [ -n "$box" ]; then
+    transient=$(xprop -id "$box" WM_TRANSIENT_FOR | sed 's/.*# //')
+    [ "$(printf '%d' "$transient")" = "$win" ] && ok "the box is transient for the game window" \
+        || fail "WM_TRANSIENT_FOR is $transient, the game window is $win"
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    bx=$X
+    by=$Y
+    bw=$WIDTH
+    bh=$HEIGHT
+    WIDTH=592
+    dx=$(( (bx + bw / 2) - (gx + 592 / 2) ))
+    dy=$(( (by + bh / 2) - (gy + 424 / 2) ))
+    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] && ok "the box is centred on the game window" \
+        || fail "the box's centre is off the game window's by $dx, $dy"
+    # Its OK button, bottom centre.
+    xdotool mousemove $((bx + bw / 2)) $((by + bh - 21)) click 1
+    wait_box_gone && ok "its OK button closes it" || fail "the OK button leaves it open"
+fi
+
+# Return closes it; then the keyboard is the game's again: F10, Right, Right, Down, Return opens
+# it again, and Escape closes it. (The box has the X focus: keys go to it without --window.)
+xdotool mousemove --window "$win" 300 200
+if open_about; then
+    xdotool key Return
+    wait_box_gone && ok "Return closes it" || fail "Return leaves it open"
+    for k in F10 Right Right Down Return; do
+        xdotool key --window "$win" "$k"
+        sleep 0.15
+    done
+    if wait_box; then
+        ok "the keyboard reaches the game again and opens it from the menu"
+        xdotool key Escape
+        wait_box_gone && ok "Escape closes it" || fail "Escape leaves it open"
+    else
+        fail "after the box closed the keyboard does not reach the game's menu"
+    fi
+else
+    fail "no box for Return"
+fi
+
+# While it is open the game window paints itself: uncovered, it shows its picture again.
+xdotool mousemove --window "$win" 300 200
+if open_about; then
+    shot before
+    cover
+    shot uncovered
+    n=$(differ before covered 10 25 120 100)
+    [ "$n" != 0 ] || fail "the covering window did not show over the game"
+    n=$(differ before uncovered 0 0 140 140)
+    [ "$n" = 0 ] && ok "uncovered under the open box, the game window shows its picture again" \
+        || fail "uncovered under the open box, $n pixels differ"
+    # Its OK button: under Xvfb without a window manager no key typed after the covering xlogo
+    # reaches the box, though the X focus stays with it.
+    eval "$(xdotool getwindowgeometry --shell "$box")"
+    WIDTH=592
+    xdotool mousemove $((X + bw / 2)) $((Y + bh - 21)) click 1
+    wait_box_gone || fail "the box did not close after the cover test"
+fi
+
+# One click on a menu title after F10 opens its drop-down, while a game runs.
+xdotool mousemove --window "$win" 5 300
+xdotool key --window "$win" ctrl+n
+sleep 0.5
+xdotool key --window "$win" F10
+sleep 0.3
+xdotool mousemove --window "$win" 60 9
+sleep 0.4
+xdotool click 1
+sleep 0.5
+shot f10
+[ "$(pixel f10 52 30)" = "192 192 192" ] && ok "after F10 one click opens Options" \
+    || fail "after F10 and one click on Options the drop-down is not shown: $(pixel f10 52 30)"
+xdotool key --window "$win" Escape Escape Escape
+sleep 0.3
+# Continue the paused game and let it end: the paddle stays at the left, missing every ball.
+xdotool mousemove --window "$win" 5 300
+xdotool key --window "$win" p
+over=0
+for _ in $(seq 60); do
+    shot over
+    [ "$(yellow over)" -gt 50 ] && { over=1; break; }
+    sleep 0.5
+done
+if [ "$over" = 1 ]; then
+    ok "the game ended"
+    cover
+    shot uncovered
+    n=$(differ title uncovered 0 20 140 140)
+    [ "$n" = 0 ] && ok "after a game over the uncovered window shows the title" \
+        || fail "after a game over the uncovered window is not the title: $n pixels differ"
+else
+    fail "the game did not end within 30 s"
+fi
+
+# Killed while the box is open, the game leaves nothing behind.
+xdotool mousemove --window "$win" 300 200
+if open_about; then
+    children=$(pgrep -P "$pid" || true)
+    kill -KILL "$pid"
+    wait "$pid" 2> /dev/null || true
+    sleep 0.5
+    [ -z "$(box_window)" ] && ok "no About window after SIGKILL" || fail "the About window outlives the game"
+    [ -z "$(xdotool search --name Quarrix 2> /dev/null)" ] || fail "a game window outlives the game"
+    left=""
+    for c in $children; do
+        kill -0 "$c" 2> /dev/null && left="$left $c"
+    done
+    [ -z "$left" ] && ok "no process outlives the game" || fail "processes left:$left"
+    for c in $left; do kill -KILL "$c" 2> /dev/null || true; done
+else
+    fail "no box for the kill test"
+fi
+
+# SIGTERM while the box is open ends the box and then the game, as closing its window does.
+e2e_run game2 "$game"
+pid=$E2E_PID
+win=$(e2e_find_window "Quarrix" 10)
+sleep 0.8
+xdotool mousemove --window "$win" 300 200
+if [ -n "$win" ] && open_about; then
+    kill -TERM "$pid"
+    status=0
+    timeout 3 sh -c "while kill -0 $pid 2> /dev/null; do sleep 0.05; done" || status=1
+    wait "$pid" 2> /dev/null && rc=0 || rc=$?
+    [ "$status" = 0 ] && [ "$rc" = 0 ] && ok "SIGTERM with the box open ends the game with status 0" \
+        || fail "SIGTERM with the box open: still running $status, status $rc"
+    [ -z "$(box_window)" ] || fail "the About window outlives SIGTERM"
+else
+    fail "no box for the SIGTERM test"
+fi
+
+[ "$failures" = 0 ] || { echo "$failures failure(s)"; cat "$work/game.err"; exit 1; }
+echo "all passed"
