@@ -148,13 +148,29 @@ CDC* CGameWnd::GetSurface()
 
 CString CGameWnd::GetSettingsFilePath() const
 {
-    const char* pszName = m_strSettingsFile;
+    return SettingsFilePath(m_strSettingsFile);
+}
+
+CString CGameWnd::SettingsFilePath(const CString& strName)
+{
+    const char* pszName = strName;
     if (pszName[0] == '\0' || pszName[0] == '/')
-        return m_strSettingsFile;
+        return strName;
     std::filesystem::path folder = ConfigFolder();
     if (folder.empty())
-        return m_strSettingsFile;
+        return strName;
     return CString((folder / pszName).string().c_str());
+}
+
+CString CGameWnd::GetDisplayScaleSetting(const CString& strPath)
+{
+    // Only read, so never written back.
+    Config config(static_cast<LPCTSTR>(strPath));
+    config.SetSection("Display");
+    const RefString* pValue = config.GetValue("Scale");
+    if (pValue == nullptr || pValue->GetLength() == 0)
+        return CString();
+    return CString(pValue->GetString());
 }
 
 CString CGameWnd::GetAboutText() const

@@ -98,10 +98,16 @@ public:
     // Throws runtime_error "Could not get a valid DC !" when the platform gives none.
     CDC* GetSurface();
 
-    // The settings file in use: m_strSettingsFile as it is when it is an absolute path, else that
-    // name in the user's configuration folder ($XDG_CONFIG_HOME/quarrix/, by default
-    // ~/.config/quarrix/). Read the start settings from this path.
+    // The settings file in use: SettingsFilePath(m_strSettingsFile). Read the start settings
+    // from this path.
     CString GetSettingsFilePath() const;
+    // A settings file name as it is when it is an absolute path, else that name in the user's
+    // configuration folder ($XDG_CONFIG_HOME/quarrix/, by default ~/.config/quarrix/).
+    static CString SettingsFilePath(const CString& strName);
+    // The text of entry Scale in section Display of that settings file (a path), empty when
+    // there is none. No window reads it: the program hands it to the machine's display before
+    // the window is made. The window's own writes of the file keep it.
+    static CString GetDisplayScaleSetting(const CString& strPath);
 
     // The text the About box shows: title, version, platform, credits, compiler and library.
     CString GetAboutText() const;
