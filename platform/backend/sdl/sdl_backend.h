@@ -5,18 +5,10 @@
 
 #include "backend.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace qrx {
-
-class SdlWindow;
 
 class SdlBackend final : public Backend {
 public:
@@ -53,59 +45,11 @@ public:
     // The sound device opened (after the first sound): its sample frames per buffer, 0 when none.
     int audioBufferFrames() const;
 
-    struct Timer;
-    struct Audio;
+    struct Impl;  // sdl_backend_internal.h
 
 private:
     SdlBackend();
-    friend class SdlWindow;
-    void windowGone(SdlWindow* window);
-    bool translate(const void* sdlEvent, InputEvent& out);
-    void* openJoystick(int index);  // SDL_Joystick*, with the joystick lock held
-
-    static constexpr std::uint64_t kPumpIntervalMs = 4;
-    static constexpr std::size_t kMaxMainTimers = 8;
-    std::uint32_t m_wakeEvent = 0;
-    std::uint64_t m_lastPump = 0;
-    // On X11 the program waits in poll() on the X connection and an eventfd that wake() writes.
-    int m_xfd = -1;
-    int m_wakeFd = -1;
-    void* m_xDisplay = nullptr;
-    using XEventsQueuedFn = int (*)(void*, int);
-    using XFlushFn = int (*)(void*);
-    XEventsQueuedFn m_xEventsQueued = nullptr;
-    XFlushFn m_xFlush = nullptr;
-    void waitOnX(int timeoutMs);
-    bool xInputWaiting();
-    std::vector<InputEvent> m_pending;  // taken by waitForEvent, handed out by pollInput
-    std::map<std::uint32_t, SdlWindow*> m_windows;  // by SDL window id
-    std::vector<SdlWindow*> m_windowOrder;
-    std::mutex m_timerMutex;
-    std::map<int, std::unique_ptr<Timer>> m_timers;
-    std::vector<std::unique_ptr<Timer>> m_stoppedTimers;  // kept until SDL calls them a last time
-    // On X11 a periodic timer started by the main thread is a timerfd in the main thread's wait:
-    // each tick then costs the main thread's one wake, not also a wake of SDL's timer thread and
-    // the hand-over between the two. Its callback runs on the main thread, in waitForEvent or
-    // pollInput.
-    struct MainTimer {
-        int id = 0;
-        int fd = -1;
-        unsigned period = 0;
-        std::uint64_t due = 0;  // SDL ticks of the next period's end, never later than the kernel's
-        std::shared_ptr<const std::function<void()>> onTick;
-    };
-    std::vector<MainTimer> m_mainTimers;  // guarded by m_timerMutex; callbacks run outside it
-    std::thread::id m_mainThread;
-    bool m_inMainTimers = false;  // a main-thread timer callback is running
-    int m_runningMainTimer = 0;   // the id whose callback runs now, guarded by m_timerMutex
-    std::condition_variable m_mainTimerIdle;
-    std::vector<int> m_retiredTimerFds;  // stopped by another thread, closed by the main thread
-    std::atomic<bool> m_polling { false };  // a thread sleeps in waitOnX's poll
-    void runMainTimers();
-    int m_nextTimerId = 1;
-    std::unique_ptr<Audio> m_audio;
-    std::mutex m_joystickMutex;
-    std::map<int, void*> m_joysticks;  // device index → SDL_Joystick*
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace qrx

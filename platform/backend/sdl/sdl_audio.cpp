@@ -1,0 +1,115 @@
+#include "sdl_backend_internal.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace qrx {
+
+namespace {
+
+constexpr std::uint64_t kAudioIdleCloseMs = 3000;
+
+} // namespace
+
+bool SdlAudio::open()
+{
+    if (device)
+        return true;
+    if (failed)
+        return false;
+    if (!initialised) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            std::fprintf(stderr, "No sound: %s\n", SDL_GetError());
+            failed = true;
+            return false;
+        }
+        initialised = true;
+    }
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    // Small buffers, so that a new sound can cut off the one playing.
+    want.samples = 512;
+    SDL_AudioSpec got;
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
+                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (!device) {
+        std::fprintf(stderr, "No sound: %s\n", SDL_GetError());
+        failed = true;
+        return false;
+    }
+    if (got.freq != output.freq || got.format != output.format || got.channels != output.channels)
+        cache.clear();
+    output = got;
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+void SdlAudio::closeWhenIdle(std::uint64_t now)
+{
+    if (device && now >= closeAt && SDL_GetQueuedAudioSize(device) == 0) {
+        SDL_CloseAudioDevice(device);
+        device = 0;
+    }
+}
+
+bool SdlBackend::Impl::playSound(const char*, const char* path)
+{
+    stopSound();
+    if (!path)
+        return false;
+    SdlAudio& audio = *m_audio;
+    if (!audio.open())
+        return false;
+    auto cached = audio.cache.find(path);
+    if (cached == audio.cache.end()) {
+        SDL_AudioSpec wav;
+        Uint8* buffer = nullptr;
+        Uint32 length = 0;
+        if (!SDL_LoadWAV(path, &wav, &buffer, &length))
+            return false;
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, audio.output.format, audio.output.channels,
+                              audio.output.freq) < 0) {
+            SDL_FreeWAV(buffer);
+            return false;
+        }
+        std::vector<std::uint8_t> samples(std::size_t(length) * std::size_t(std::max(cvt.len_mult, 1)));
+        std::memcpy(samples.data(), buffer, length);
+        SDL_FreeWAV(buffer);
+        cvt.buf = samples.data();
+        cvt.len = int(length);
+        if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)
+            return false;
+        samples.resize(std::size_t(cvt.needed ? cvt.len_cvt : int(length)));
+        cached = audio.cache.emplace(path, std::move(samples)).first;
+    }
+    const auto& samples = cached->second;
+    int bytesPerSecond = audio.output.freq * audio.output.channels * int(SDL_AUDIO_BITSIZE(audio.output.format) / 8);
+    std::uint64_t lengthMs = bytesPerSecond > 0 ? samples.size() * 1000 / std::uint64_t(bytesPerSecond) : 0;
+    audio.closeAt = SDL_GetTicks64() + lengthMs + kAudioIdleCloseMs;
+    return SDL_QueueAudio(audio.device, samples.data(), Uint32(samples.size())) == 0;
+}
+
+void SdlBackend::Impl::stopSound()
+{
+    if (m_audio->device)
+        SDL_ClearQueuedAudio(m_audio->device);
+}
+
+bool SdlBackend::Impl::soundPlaying()
+{
+    return m_audio->device && SDL_GetQueuedAudioSize(m_audio->device) > 0;
+}
+
+int SdlBackend::Impl::audioBufferFrames() const
+{
+    return m_audio->device ? m_audio->output.samples : 0;
+}
+
+} // namespace qrx

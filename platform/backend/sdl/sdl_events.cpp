@@ -1,0 +1,173 @@
+#include "sdl_window.h"
+
+#include <SDL.h>
+
+namespace qrx {
+
+namespace {
+
+UINT VirtualKey(SDL_Keycode key)
+{
+    if (key >= SDLK_a && key <= SDLK_z)
+        return UINT('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return UINT('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return VK_F1 + UINT(key - SDLK_F1);
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_DELETE: return 0x2E;
+    case SDLK_INSERT: return 0x2D;
+    case SDLK_HOME: return 0x24;
+    case SDLK_END: return 0x23;
+    case SDLK_PAGEUP: return 0x21;
+    case SDLK_PAGEDOWN: return 0x22;
+    default: return 0;
+    }
+}
+
+unsigned Modifiers(Uint16 mod)
+{
+    unsigned m = 0;
+    if (mod & KMOD_SHIFT)
+        m |= kModShift;
+    if (mod & KMOD_CTRL)
+        m |= kModCtrl;
+    if (mod & KMOD_ALT)
+        m |= kModAlt;
+    return m;
+}
+
+unsigned MouseButtons(Uint32 state)
+{
+    unsigned b = 0;
+    if (state & SDL_BUTTON_LMASK)
+        b |= MK_LBUTTON;
+    if (state & SDL_BUTTON_RMASK)
+        b |= MK_RBUTTON;
+    return b;
+}
+
+} // namespace
+
+
+bool SdlBackend::Impl::translate(const void* sdlEvent, InputEvent& out)
+{
+    const SDL_Event& ev = *static_cast<const SDL_Event*>(sdlEvent);
+    auto windowOf = [this](Uint32 id) -> SdlWindow* {
+        auto it = m_windows.find(id);
+        return it == m_windows.end() ? nullptr : it->second;
+    };
+    out = InputEvent();
+    switch (ev.type) {
+    case SDL_QUIT:
+        // SIGINT and SIGTERM arrive here: a close request to the main window.
+        if (m_windowOrder.empty())
+            return false;
+        out.kind = InputKind::CloseRequest;
+        out.window = m_windowOrder.front();
+        return true;
+    case SDL_WINDOWEVENT: {
+        SdlWindow* window = windowOf(ev.window.windowID);
+        if (!window)
+            return false;
+        switch (ev.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            out.kind = InputKind::CloseRequest;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            out.kind = InputKind::FocusGained;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            out.kind = InputKind::FocusLost;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The screen lost what it showed; the picture still holds it.
+            window->presentAll();
+            return false;
+        default:
+            return false;
+        }
+        out.window = window;
+        return true;
+    }
+    case SDL_MOUSEMOTION:
+        out.kind = InputKind::MouseMove;
+        out.window = windowOf(ev.motion.windowID);
+        out.x = ev.motion.x;
+        out.y = ev.motion.y;
+        out.buttons = MouseButtons(ev.motion.state);
+        out.modifiers = Modifiers(Uint16(SDL_GetModState()));
+        return out.window != nullptr;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        out.kind = ev.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp;
+        out.window = windowOf(ev.button.windowID);
+        out.x = ev.button.x;
+        out.y = ev.button.y;
+        out.button = ev.button.button == SDL_BUTTON_LEFT ? 1 : ev.button.button == SDL_BUTTON_RIGHT ? 2
+            : ev.button.button == SDL_BUTTON_MIDDLE                                            ? 3
+                                                                                               : 0;
+        out.buttons = MouseButtons(SDL_GetMouseState(nullptr, nullptr));
+        out.modifiers = Modifiers(Uint16(SDL_GetModState()));
+        return out.window != nullptr && out.button != 0;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        out.kind = ev.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp;
+        out.window = windowOf(ev.key.windowID);
+        out.key = VirtualKey(ev.key.keysym.sym);
+        out.modifiers = Modifiers(ev.key.keysym.mod);
+        out.repeat = ev.key.repeat != 0;
+        return out.window != nullptr;
+    case SDL_TEXTINPUT:
+        out.kind = InputKind::Text;
+        out.window = windowOf(ev.text.windowID);
+        SetEventText(out, ev.text.text);
+        return out.window != nullptr;
+    default:
+        return false;
+    }
+}
+
+bool SdlBackend::Impl::pollInput(InputEvent& out)
+{
+    if (!m_pending.empty()) {
+        out = m_pending.front();
+        m_pending.erase(m_pending.begin());
+        return true;
+    }
+    // Each pump asks the X connection several times for news. waitForEvent pumps before it
+    // sleeps, so between waits a look every few milliseconds keeps input timely without asking
+    // on every message of a busy loop.
+    std::uint64_t now = SDL_GetTicks64();
+    if (now - m_lastPump >= kPumpIntervalMs) {
+        m_lastPump = now;
+        // A program busy between waits still gets its ticks, looked for as often as input.
+        runMainTimers();
+        if (m_xfd < 0 || xInputWaiting())
+            SDL_PumpEvents();
+    }
+    SDL_Event ev;
+    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (translate(&ev, out))
+            return true;
+    }
+    return false;
+}
+} // namespace qrx

@@ -1,0 +1,99 @@
+#include "sdl_backend_internal.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace qrx {
+
+void* SdlBackend::Impl::openJoystick(int index)
+{
+    if (index < 0 || index >= SDL_NumJoysticks())
+        return nullptr;
+    SDL_JoystickID wanted = SDL_JoystickGetDeviceInstanceID(index);
+    auto it = m_joysticks.find(index);
+    if (it != m_joysticks.end()) {
+        auto* open = static_cast<SDL_Joystick*>(it->second);
+        if (SDL_JoystickGetAttached(open) && SDL_JoystickInstanceID(open) == wanted)
+            return open;
+        SDL_JoystickClose(open);
+        m_joysticks.erase(it);
+    }
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    if (joystick)
+        m_joysticks[index] = joystick;
+    return joystick;
+}
+
+int SdlBackend::Impl::joystickCount()
+{
+    JoystickLock lock(m_joystickMutex);
+    SDL_JoystickUpdate();
+    return std::max(SDL_NumJoysticks(), 0);
+}
+
+bool SdlBackend::Impl::joystickInfo(int index, JoystickInfo& out)
+{
+    JoystickLock lock(m_joystickMutex);
+    auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
+    if (joystick) {
+        const char* name = SDL_JoystickName(joystick);
+        out.name = name ? name : "";
+        out.axes = SDL_JoystickNumAxes(joystick);
+        out.buttons = SDL_JoystickNumButtons(joystick);
+    }
+    return joystick != nullptr;
+}
+
+bool SdlBackend::Impl::joystickState(int index, JoystickState& out)
+{
+    JoystickLock lock(m_joystickMutex);
+    // With joystick events off, the readings move only when asked to.
+    SDL_JoystickUpdate();
+    auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
+    if (joystick) {
+        out.x = SDL_JoystickGetAxis(joystick, 0);
+        out.y = SDL_JoystickNumAxes(joystick) > 1 ? SDL_JoystickGetAxis(joystick, 1) : 0;
+        out.buttons = 0;
+        int buttons = std::min(SDL_JoystickNumButtons(joystick), 32);
+        for (int b = 0; b < buttons; ++b) {
+            if (SDL_JoystickGetButton(joystick, b))
+                out.buttons |= 1u << b;
+        }
+    }
+    return joystick != nullptr;
+}
+
+int SdlBackend::Impl::attachVirtualJoystick()
+{
+    JoystickLock lock(m_joystickMutex);
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+    return index >= 0 && openJoystick(index) ? index : -1;
+}
+
+bool SdlBackend::Impl::setVirtualJoystickAxis(int index, int axis, int value)
+{
+    JoystickLock lock(m_joystickMutex);
+    auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
+    return joystick && SDL_JoystickSetVirtualAxis(joystick, axis, Sint16(std::clamp(value, -32768, 32767))) == 0;
+}
+
+bool SdlBackend::Impl::setVirtualJoystickButton(int index, int button, bool down)
+{
+    JoystickLock lock(m_joystickMutex);
+    auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
+    return joystick && SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0) == 0;
+}
+
+void SdlBackend::Impl::detachVirtualJoystick(int index)
+{
+    JoystickLock lock(m_joystickMutex);
+    auto it = m_joysticks.find(index);
+    if (it != m_joysticks.end()) {
+        SDL_JoystickClose(static_cast<SDL_Joystick*>(it->second));
+        m_joysticks.erase(it);
+    }
+    SDL_JoystickDetachVirtual(index);
+}
+
+} // namespace qrx

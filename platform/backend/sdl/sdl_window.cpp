@@ -1,0 +1,186 @@
+#include "sdl_window.h"
+
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace qrx {
+
+SdlWindow::SdlWindow(SdlBackend::Impl& backend, SDL_Window* window, int width, int height)
+    : m_backend(backend)
+    , m_window(window)
+    , m_width(width)
+    , m_height(height)
+    , m_pixels(std::size_t(width) * std::size_t(height), 0)
+{
+}
+
+SdlWindow::~SdlWindow()
+{
+    m_backend.windowGone(this);
+    SDL_DestroyWindow(m_window);
+}
+
+void SdlWindow::present(const RECT* rects, int count)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface)
+        return;
+    std::vector<SDL_Rect>& sent = m_sent;
+    sent.clear();
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    for (int i = 0; i < count; ++i) {
+        RECT r = rects[i];
+        r.left = std::max<LONG>(r.left, 0);
+        r.top = std::max<LONG>(r.top, 0);
+        r.right = std::min<LONG>(r.right, std::min(m_width, surface->w));
+        r.bottom = std::min<LONG>(r.bottom, std::min(m_height, surface->h));
+        if (r.left >= r.right || r.top >= r.bottom)
+            continue;
+        copyToSurface(surface, r);
+        sent.push_back(SDL_Rect { int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top) });
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    if (!sent.empty())
+        SDL_UpdateWindowSurfaceRects(m_window, sent.data(), int(sent.size()));
+}
+
+void SdlWindow::presentAll()
+{
+    RECT all { 0, 0, m_width, m_height };
+    present(&all, 1);
+}
+
+void SdlWindow::setTitle(const char* utf8)
+{
+    SDL_SetWindowTitle(m_window, utf8 ? utf8 : "");
+}
+
+void SdlWindow::setIcon(const std::uint32_t* pixels, int w, int h)
+{
+    if (!pixels || w <= 0 || h <= 0)
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch);
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t c = pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)] & 0xFFFFFF;
+            // Pure black is the icon's transparent colour.
+            std::uint32_t argb = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+            row[x] = c == 0 ? 0 : (0xFF000000u | argb);
+        }
+    }
+    SDL_SetWindowIcon(m_window, icon);
+    SDL_FreeSurface(icon);
+}
+
+void SdlWindow::show(bool visible)
+{
+    if (visible) {
+        SDL_ShowWindow(m_window);
+        presentAll();
+    } else {
+        SDL_HideWindow(m_window);
+    }
+}
+
+void SdlWindow::setPosition(int x, int y)
+{
+    SDL_SetWindowPosition(m_window, x, y);
+}
+
+COLORREF SdlWindow::surfacePixel(int x, int y)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h)
+        return 0xFFFFFFFF;
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    const std::uint8_t* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch
+        + x * surface->format->BytesPerPixel;
+    std::uint32_t value = 0;
+    std::memcpy(&value, p, std::min<int>(4, surface->format->BytesPerPixel));
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    std::uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return RGB(r, g, b);
+}
+
+void SdlWindow::copyToSurface(SDL_Surface* surface, const RECT& r)
+{
+    const std::uint32_t format = surface->format->format;
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        const std::uint32_t* src = m_pixels.data() + std::size_t(y) * std::size_t(m_width);
+        auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+            // The screen wants 0x00RRGGBB: red and blue change places.
+            for (LONG x = r.left; x < r.right; ++x) {
+                std::uint32_t c = src[x];
+                dst[x] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+            }
+        } else if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) {
+            for (LONG x = r.left; x < r.right; ++x)
+                dst[x] = 0xFF000000u | src[x];
+        } else {
+            // Any other surface format: slow but right.
+            auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+            const int bpp = surface->format->BytesPerPixel;
+            for (LONG x = r.left; x < r.right; ++x) {
+                std::uint32_t c = src[x];
+                std::uint32_t v = SDL_MapRGB(surface->format, GetRValue(c), GetGValue(c), GetBValue(c));
+                std::memcpy(row + x * bpp, &v, std::size_t(std::min(bpp, 4)));
+            }
+        }
+    }
+}
+
+std::unique_ptr<BackendWindow> SdlBackend::Impl::createWindow(int x, int y, int width, int height, const char* title)
+{
+    SDL_Window* window = SDL_CreateWindow(title ? title : "", x, y, width, height, SDL_WINDOW_HIDDEN);
+    if (!window) {
+        std::fprintf(stderr, "Cannot create a window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    if (m_xfd < 0) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && m_wakeFd >= 0) {
+            m_xDisplay = info.info.x11.display;
+            m_xfd = ConnectionNumber(info.info.x11.display);
+            // The Xlib SDL has loaded already: asking it whether events are buffered costs no
+            // system call, where a pump costs several.
+            if (void* xlib = SDL_LoadObject("libX11.so.6")) {
+                m_xEventsQueued = reinterpret_cast<XEventsQueuedFn>(SDL_LoadFunction(xlib, "XEventsQueued"));
+                m_xFlush = reinterpret_cast<XFlushFn>(SDL_LoadFunction(xlib, "XFlush"));
+            }
+        }
+    }
+    auto result = std::make_unique<SdlWindow>(*this, window, width, height);
+    m_windows[SDL_GetWindowID(window)] = result.get();
+    m_windowOrder.push_back(result.get());
+    return result;
+}
+
+void SdlBackend::Impl::windowGone(SdlWindow* window)
+{
+    m_windows.erase(SDL_GetWindowID(window->sdlWindow()));
+    m_windowOrder.erase(std::remove(m_windowOrder.begin(), m_windowOrder.end(), window), m_windowOrder.end());
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                   [window](const InputEvent& e) { return e.window == window; }),
+                    m_pending.end());
+}
+
+COLORREF SdlBackend::Impl::surfacePixel(BackendWindow* window, int x, int y)
+{
+    auto* sdl = dynamic_cast<SdlWindow*>(window);
+    return sdl ? sdl->surfacePixel(x, y) : 0xFFFFFFFF;
+}
+
+} // namespace qrx

@@ -1,0 +1,45 @@
+#pragma once
+// A window of the SDL backend: the platform's picture in our own buffer, copied to the window
+// surface only where it changed.
+
+#include "sdl_backend_internal.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace qrx {
+
+class SdlWindow final : public BackendWindow {
+public:
+    SdlWindow(SdlBackend::Impl& backend, SDL_Window* window, int width, int height);
+    ~SdlWindow() override;
+
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
+    std::uint32_t* pixels() override { return m_pixels.data(); }
+    int pitch() const override { return m_width; }
+    void present(const RECT* rects, int count) override;
+    void presentAll();
+    void setTitle(const char* utf8) override;
+    void setIcon(const std::uint32_t* pixels, int w, int h) override;
+    void show(bool visible) override;
+    void setPosition(int x, int y) override;
+
+    SDL_Window* sdlWindow() const { return m_window; }
+    // The pixel at (x, y) of the window surface as 0x00BBGGRR; 0xFFFFFFFF outside or without one.
+    COLORREF surfacePixel(int x, int y);
+
+private:
+    void copyToSurface(SDL_Surface* surface, const RECT& r);
+
+    SdlBackend::Impl& m_backend;
+    SDL_Window* m_window;
+    int m_width;
+    int m_height;
+    std::vector<std::uint32_t> m_pixels;
+    std::vector<SDL_Rect> m_sent;  // present's rectangles for SDL, kept to reuse its storage
+};
+
+} // namespace qrx
