@@ -107,6 +107,8 @@ std::unique_ptr<BackendWindow> SdlBackend::createWindow(int x, int y, int width,
     return m_impl->createWindow(x, y, width, height, title);
 }
 
+void SdlBackend::requestDisplayScale(int factor) { m_impl->m_requestedScale = factor; }
+
 bool SdlBackend::pollInput(InputEvent& out) { return m_impl->pollInput(out); }
 void SdlBackend::waitForEvent(int timeoutMs) { m_impl->waitForEvent(timeoutMs); }
 void SdlBackend::wake() { m_impl->wake(); }

@@ -97,6 +97,8 @@ struct SdlBackend::Impl {
     int audioBufferFrames() const;
 
     void windowGone(SdlWindow* window);
+    // The display scale for a window of that picture at (x, y), from the display it opens on.
+    int fittedScale(int x, int y, int width, int height) const;
     bool translate(const void* sdlEvent, InputEvent& out);
     void* openJoystick(int index);  // SDL_Joystick*, with the joystick lock held
 
@@ -116,6 +118,8 @@ struct SdlBackend::Impl {
     bool xInputWaiting();
     std::vector<InputEvent> m_pending;  // taken by waitForEvent, handed out by pollInput
     std::map<std::uint32_t, SdlWindow*> m_windows;  // by SDL window id
+    int m_requestedScale = 1;
+    int m_windowScale = 1;  // the display scale of the windows alive
     std::vector<SdlWindow*> m_windowOrder;
     std::mutex m_timerMutex;
     std::map<int, std::unique_ptr<SdlTimer>> m_timers;
