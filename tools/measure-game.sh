@@ -5,6 +5,8 @@
 #
 # Usage: tools/measure-game.sh [path/to/quarrix] [seconds per phase]
 # QRX_MEASURE_STARTS (default 9): how many times the start with a settings file is measured.
+# QRX_MEASURE_SCREEN (default 1024x768x24): the Xvfb screen; 3840x2160x24 shows the game at scale 2.
+# QRX_MEASURE_DISPLAY (default 71): the first X display number tried.
 # Needs Xvfb, xdotool, xev and xwd (x11-utils, x11-apps), and python3 for the ball tracker.
 set -eu
 cd "$(dirname "$0")/.."
@@ -15,9 +17,9 @@ for tool in Xvfb xdotool xev xwd python3 stdbuf; do
     command -v "$tool" > /dev/null || { echo "missing: $tool"; exit 1; }
 done
 
-display=71
+display="${QRX_MEASURE_DISPLAY:-71}"
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset > /dev/null 2>&1 &
+Xvfb ":$display" -screen 0 "${QRX_MEASURE_SCREEN:-1024x768x24}" -nolisten tcp -noreset > /dev/null 2>&1 &
 xvfb=$!
 config=$(mktemp -d)
 cleanup() {
@@ -36,6 +38,8 @@ TITLE = "Velmor's Quarrix"
 MENU_BAR = 19          # the menu bar strip above the client area in the window's picture
 LEFT, RIGHT = 32, 418  # the playfield's walls
 PADDLE_TOP = 358
+PICTURE_WIDTH = 592    # the window's picture; a wider window shows it at a whole scale
+scale = 1
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -90,9 +94,9 @@ def find_ball(shot):
     fmt = "<" if order == 0 else ">"
     found = []
     for y in range(PADDLE_TOP - 1, 150, -1):
-        row = start + (y + MENU_BAR) * bpl
+        row = start + (y + MENU_BAR) * scale * bpl
         xs = [x for x in range(LEFT, RIGHT)
-              if struct.unpack_from(fmt + "I", data, row + 4 * x)[0] & 0xFFFFFF]
+              if struct.unpack_from(fmt + "I", data, row + 4 * x * scale)[0] & 0xFFFFFF]
         if xs and xs[-1] - xs[0] < 18:
             found.append((xs[0] + xs[-1]) / 2.0)
         elif found:
@@ -106,9 +110,9 @@ def game_over_text(shot):
     data, start, width, height, bpl, order = shot
     fmt = "<" if order == 0 else ">"
     for y in range(235, 275, 3):
-        row = start + (y + MENU_BAR) * bpl
+        row = start + (y + MENU_BAR) * scale * bpl
         for x in range(190, 400, 2):
-            p = struct.unpack_from(fmt + "I", data, row + 4 * x)[0]
+            p = struct.unpack_from(fmt + "I", data, row + 4 * x * scale)[0]
             r, g, b = (p >> 16) & 255, (p >> 8) & 255, p & 255
             if r > 180 and g > 180 and b < 60:
                 return True
@@ -161,6 +165,10 @@ while wid is None and time.monotonic() - t0 < 20:
 if wid is None or t_window is None:
     print("the window did not appear"); proc.kill(); sys.exit(1)
 time.sleep(1.0)
+geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True, text=True).stdout
+width = int(dict(line.split("=", 1) for line in geometry.split())["WIDTH"])
+scale = max(1, width // PICTURE_WIDTH)
+print(f"window {width} pixels wide: display scale {scale}")
 print(f"resident memory on the title screen: {rss_mb(proc.pid):.1f} MB")
 
 def phase(name, work):
@@ -189,7 +197,8 @@ def play(until):
         if x is not None:
             target = int(x - 20)
             if target != last:
-                subprocess.run(["xdotool", "mousemove", "--window", wid, str(target), str(300 + MENU_BAR)])
+                subprocess.run(["xdotool", "mousemove", "--window", wid, str(target * scale),
+                                str((300 + MENU_BAR) * scale)])
                 last, moves = target, moves + 1
         elif game_over_text(shot):
             subprocess.run(["xdotool", "key", "--window", wid, "ctrl+n"])
