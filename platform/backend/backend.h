@@ -1,12 +1,13 @@
 #pragma once
 // The one way the platform layer reaches the machine: windows that show a picture, input events,
-// a clock, periodic timers on a timer thread, sound out, joysticks in and modal message boxes.
+// a clock with the event loop's deadlines, sound out, joysticks in and modal message boxes.
 // Two implementations exist: the SDL backend (a real desktop) and the headless backend (tests,
 // simulation, benchmarks: a virtual clock, injected input, recorded output).
 //
 // Pixels are the display format of gdi.h: 0x00BBGGRR in a std::uint32_t.
 // Unless a method says otherwise it is called from the thread that made the windows.
 
+#include "deadlines.h"
 #include "wintypes.h"
 
 #include <cstdint>
@@ -32,7 +33,8 @@ enum class InputKind {
     Text,          // text typed, after its KeyDown (as a desktop's input method delivers it)
     FocusGained,
     FocusLost,
-    CloseRequest,  // the user (or SIGTERM/SIGINT) asks the window to close
+    CloseRequest,  // the user (or a signal) asks the window to close
+    Quit,          // the program is asked to end now: a signal with no window, a virtual run's end
 };
 
 class BackendWindow;
@@ -96,11 +98,9 @@ struct JoystickInfo {
 class VirtualClock {
 public:
     virtual ~VirtualClock() = default;
-    // Moves the clock forward to `ms`, running each periodic-timer callback that falls due on the
-    // way at its own due time, in time order. A time in the past changes nothing.
+    // Moves the clock forward to `ms`, running each deadline callback that falls due on the way
+    // at its own due time, in time order. A time in the past changes nothing.
     virtual void advanceTo(std::uint64_t ms) = 0;
-    // The earliest due time of a periodic timer; UINT64_MAX when none runs.
-    virtual std::uint64_t nextTimerDeadline() const = 0;
 };
 
 class Backend {
@@ -115,6 +115,8 @@ public:
 
     // Milliseconds on this backend's clock (real or virtual); monotonic. Any thread.
     virtual std::uint64_t now() = 0;
+    // The event loop's deadlines, on now()'s clock. The loop's thread only.
+    DeadlineList& deadlines() { return m_deadlines; }
     // The virtual clock, or null for a real one.
     virtual VirtualClock* virtualClock() { return nullptr; }
 
@@ -126,19 +128,12 @@ public:
 
     // Takes the next input event without waiting; false when none is waiting.
     virtual bool pollInput(InputEvent& out) = 0;
-    // Waits until an input event is waiting, wake() is called, or timeoutMs have passed (< 0: no
-    // limit). Returns at once when something is waiting already or a wake() is pending.
-    virtual void waitForEvent(int timeoutMs) = 0;
+    // Sleeps until an input event is waiting, wake() is called or the next deadline is due (the
+    // message loop runs the due callbacks afterwards). Returns at once when something is waiting
+    // already or a wake() is pending.
+    virtual void waitForEvent() = 0;
     // Ends the current or next waitForEvent. Any thread (the message queue calls it after a post).
     virtual void wake() = 0;
-
-    // Calls onTick every periodMs (>= 1) on the timer thread (headless: on the virtual clock), each
-    // call due at start + k × periodMs so that late calls do not drift. Returns an id > 0, 0 on
-    // failure. onTick may only post messages.
-    virtual int startPeriodicTimer(unsigned periodMs, std::function<void()> onTick) = 0;
-    // Stops the timer: once this returns no further call starts, and a call running on another
-    // thread has finished. Calling it from the timer's own callback is allowed. Any thread.
-    virtual void stopPeriodicTimer(int id) = 0;
 
     // Ends the sound playing, then plays the WAV file at `path` asynchronously. `name` is what the
     // program asked for (recorded by the headless backend); path is null when no file was found.
@@ -158,6 +153,9 @@ public:
     // A modal message box (uType: MB_OK, MB_OKCANCEL, MB_YESNO with an MB_ICON... style); returns
     // IDOK, IDCANCEL, IDYES or IDNO. owner may be null.
     virtual int messageBox(BackendWindow* owner, const char* text, const char* caption, UINT uType) = 0;
+
+private:
+    DeadlineList m_deadlines;
 };
 
 // Makes `backend` the one the platform uses (not owned; null uninstalls) and routes MessageBox to

@@ -43,9 +43,11 @@ int timeOpenPeriodRequests(UINT uPeriod);
 // uDelay ms (TIME_PERIODIC; calls stay on the grid start + k × uDelay, a late call does not shift
 // the later ones). uResolution is accepted and ignored. Returns the timer id, 0 when uDelay is 0
 // or above 1000000, lpTimeProc is null or no timer can be had. A one-shot timer ends by itself.
+// The calls are made by the calling thread's message loop as it serves its deadlines (in
+// GetMessage, PeekMessage), before it takes the messages waiting; start and stop the timer there.
 MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK lpTimeProc, DWORD_PTR dwUser,
                       UINT fuEvent);
-// Stops the timer: once this returns no call of it runs or starts. MMSYSERR_INVALPARAM for an id
+// Stops the timer: no call of it runs afterwards (also when stopped from its own call). MMSYSERR_INVALPARAM for an id
 // that is not running.
 MMRESULT timeKillEvent(UINT uTimerID);
 

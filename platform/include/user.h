@@ -172,14 +172,19 @@ DWORD GetTickCount();
 // The library the platform runs on, for an About box: "SDL 2.26.5", "headless".
 const char* GetPlatformLibraryVersion();
 
-// Dispatches, as the application's loop would (PreTranslateMessage, TranslateMessage,
-// DispatchMessage), every message that is there now without waiting. Stops before a WM_QUIT, which
-// stays in the queue. Returns how many were dispatched.
+// The one step of every message loop (CWinApp::Run, the pumps below, CMessageWait, modal loops):
+// takes the next message — with bWait sleeping until there is one, else only what is there now —
+// offers it to the application's PreTranslateMessage (without an application, its window's), so
+// accelerators work in every loop, then translates and dispatches it. FALSE for WM_QUIT (in *pMsg);
+// without bWait also when nothing was waiting (pMsg->message 0), and a WM_QUIT taken then is
+// posted again, so that it stays for the loop that waits for it.
+BOOL PumpOneMessage(MSG* pMsg, BOOL bWait);
+// Dispatches every message that is there now without waiting (PumpOneMessage). Stops before a
+// WM_QUIT, which stays in the queue. Returns how many were dispatched.
 int PumpWaitingMessages();
-// With a backend on a virtual clock: lets ms pass, stopping at every periodic-timer call and
-// window-timer due time on the way to dispatch what arrived (PumpWaitingMessages), as a running
-// message loop would see it. FALSE when the clock is real (nothing done) or a WM_QUIT is waiting
-// (it stops there).
+// With a backend on a virtual clock: lets ms pass, stopping at every deadline on the way to
+// dispatch what arrived (PumpWaitingMessages), as a running message loop would see it. FALSE when
+// the clock is real (nothing done) or a WM_QUIT is waiting (it stops there).
 BOOL RunMessagesFor(DWORD ms);
 
 // ---- Window timers, accelerators, icons ----
@@ -509,8 +514,8 @@ public:
 
     // Start-up; FALSE ends the program at once. CWinApp's returns TRUE.
     virtual BOOL InitInstance();
-    // The message loop: GetMessage, PreTranslateMessage, TranslateMessage, DispatchMessage until
-    // WM_QUIT; then returns ExitInstance().
+    // The message loop: PumpOneMessage until WM_QUIT; then returns ExitInstance(). On the
+    // headless backend it runs in virtual time with HeadlessBackend::setAutoAdvance.
     virtual int Run();
     // End of the program; returns the exit code (the quit message's, 0 if none came).
     virtual int ExitInstance();

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -24,18 +23,16 @@ struct Capture {
     HWND hwnd = nullptr;
     UINT joystick = 0;
     bool changedOnly = false;
-    int timerId = 0;
-    std::mutex mutex;
+    int deadline = 0;
     bool haveLast = false;
     UINT lastX = 0;
     UINT lastY = 0;
     UINT lastButtons = 0;
 };
 
-std::mutex s_mutex;
 std::shared_ptr<Capture> s_captures[kCapturable];
 
-// One period of a capture: on the timer thread, so it only reads the joystick and posts.
+// One period of a capture, run by the message loop as a deadline: it reads the joystick and posts.
 void Poll(Capture& capture)
 {
     qrx::JoystickState state;
@@ -47,7 +44,6 @@ void Poll(Capture& capture)
     const UINT move = capture.joystick == 0 ? MM_JOY1MOVE : MM_JOY2MOVE;
     const UINT down = capture.joystick == 0 ? MM_JOY1BUTTONDOWN : MM_JOY2BUTTONDOWN;
     const UINT up = capture.joystick == 0 ? MM_JOY1BUTTONUP : MM_JOY2BUTTONUP;
-    std::lock_guard lock(capture.mutex);
     LPARAM where = MAKELPARAM(WORD(x), WORD(y));
     UINT changed = capture.haveLast ? (buttons ^ capture.lastButtons) : 0;
     for (UINT bit = 0; bit < 4; ++bit) {
@@ -123,27 +119,19 @@ MMRESULT joySetCapture(HWND hwnd, UINT uJoyID, UINT uPeriod, BOOL fChanged)
     qrx::JoystickState probe;
     if (!backend.joystickState(int(uJoyID), probe))
         return JOYERR_UNPLUGGED;
-    std::shared_ptr<Capture> stale;
-    {
-        std::lock_guard lock(s_mutex);
-        if (auto& current = s_captures[uJoyID]) {
-            // A capture whose window is gone has ended with its window.
-            if (IsWindow(current->hwnd))
-                return JOYERR_NOCANDO;
-            stale = std::move(current);
-        }
+    if (auto& current = s_captures[uJoyID]) {
+        // A capture whose window is gone has ended with its window.
+        if (IsWindow(current->hwnd))
+            return JOYERR_NOCANDO;
+        backend.deadlines().remove(current->deadline);
+        current.reset();
     }
-    if (stale)
-        backend.stopPeriodicTimer(stale->timerId);
     auto capture = std::make_shared<Capture>();
     capture->hwnd = hwnd;
     capture->joystick = uJoyID;
     capture->changedOnly = fChanged != FALSE;
     UINT period = std::clamp(uPeriod, kPeriodMin, kPeriodMax);
-    capture->timerId = backend.startPeriodicTimer(period, [capture] { Poll(*capture); });
-    if (capture->timerId == 0)
-        return JOYERR_NOCANDO;
-    std::lock_guard lock(s_mutex);
+    capture->deadline = backend.deadlines().add(backend.now() + period, period, [capture] { Poll(*capture); });
     s_captures[uJoyID] = capture;
     return JOYERR_NOERROR;
 }
@@ -154,12 +142,9 @@ MMRESULT joyReleaseCapture(UINT uJoyID)
         return JOYERR_PARMS;
     if (uJoyID >= kCapturable)
         return JOYERR_NOERROR;
-    std::shared_ptr<Capture> capture;
-    {
-        std::lock_guard lock(s_mutex);
-        capture = std::move(s_captures[uJoyID]);
+    if (auto& capture = s_captures[uJoyID]) {
+        qrx::CurrentBackend().deadlines().remove(capture->deadline);
+        capture.reset();
     }
-    if (capture)
-        qrx::CurrentBackend().stopPeriodicTimer(capture->timerId);
     return JOYERR_NOERROR;
 }

@@ -52,13 +52,9 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
 BOOL CWinApp::PumpMessage()
 {
     MSG msg;
-    if (!GetMessage(&msg, nullptr, 0, 0)) {
+    if (!PumpOneMessage(&msg, TRUE)) {
         m_nExitCode = int(msg.wParam);
         return FALSE;
-    }
-    if (!PreTranslateMessage(&msg)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
     }
     return TRUE;
 }

@@ -1,7 +1,6 @@
 #include "window_internal.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -124,6 +123,10 @@ void QueueInput(ThreadQueue& queue, HWND hWnd, UINT message, WPARAM wParam, LPAR
 // Turns one machine event into window messages, offering it to the menu bar first.
 void Route(ThreadQueue& queue, const qrx::InputEvent& e)
 {
+    if (e.kind == qrx::InputKind::Quit) {
+        PostQuitMessage(0);
+        return;
+    }
     WindowObject* window = FindByBackendWindow(queue, e.window);
     if (!window)
         return;
@@ -211,6 +214,8 @@ void Route(ThreadQueue& queue, const qrx::InputEvent& e)
         return;
     case qrx::InputKind::CloseRequest:
         QueueInput(queue, hWnd, WM_CLOSE, 0, 0);
+        return;
+    case qrx::InputKind::Quit:
         return;
     }
 }
@@ -319,15 +324,19 @@ bool Take(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filter
         }
     }
     std::uint64_t now = Now();
+    qrx::DeadlineList& deadlines = qrx::CurrentBackend().deadlines();
     WindowObject* dueWindow = nullptr;
     WindowTimer* due = nullptr;
+    std::uint64_t dueAt = 0;
     for (WindowObject* window : queue.windows) {
         MSG timer { window->handle, WM_TIMER, 0, 0, 0, queue.lastMouse };
         if (!Matches(timer, filter, filterMin, filterMax))
             continue;
         for (WindowTimer& t : window->timers) {
-            if (t.due <= now && (!due || t.due < due->due)) {
+            const std::uint64_t at = deadlines.due(t.deadline);
+            if (at <= now && (!due || at < dueAt)) {
                 due = &t;
+                dueAt = at;
                 dueWindow = window;
             }
         }
@@ -336,7 +345,7 @@ bool Take(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filter
         *out = MSG { dueWindow->handle, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc),
                      DWORD(now), queue.lastMouse };
         if (remove)
-            due->due = now + due->period;
+            deadlines.rearm(due->deadline, now + due->period);
         return true;
     }
     return false;
@@ -348,14 +357,16 @@ void PresentAll(ThreadQueue& queue)
         window->present();
 }
 
-std::uint64_t NextWindowTimerDue(const ThreadQueue& queue)
+// Before the loop sleeps. While a periodic deadline runs (the game's tick) the picture goes out
+// once per tick, with what input changed in between: presenting every mouse move on its own
+// would cost a round trip to the display each, for nothing anyone sees at 40 ticks a second.
+// Without one it goes out as input arrives.
+void PresentBeforeWait(ThreadQueue& queue, const qrx::DeadlineList& deadlines)
 {
-    std::uint64_t next = UINT64_MAX;
-    for (const WindowObject* window : queue.windows) {
-        for (const WindowTimer& t : window->timers)
-            next = std::min(next, t.due);
-    }
-    return next;
+    if (deadlines.periodic() && deadlines.callsMade() == queue.presentedAtCall)
+        return;
+    queue.presentedAtCall = deadlines.callsMade();
+    PresentAll(queue);
 }
 
 bool QuitWaiting(ThreadQueue& queue)
@@ -425,17 +436,11 @@ BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
     ThreadQueue& queue = CurrentQueue();
     qrx::Backend& backend = qrx::CurrentBackend();
     for (;;) {
-        PresentAll(queue);
         if (Take(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true))
             return lpMsg->message != WM_QUIT;
-        // Nothing is there: sleep in the backend until input, a post, or the next window timer.
-        int timeout = -1;
-        std::uint64_t next = NextWindowTimerDue(queue);
-        if (next != UINT64_MAX) {
-            std::uint64_t now = backend.now();
-            timeout = next <= now ? 0 : int(std::min<std::uint64_t>(next - now, INT_MAX));
-        }
-        backend.waitForEvent(timeout);
+        // Nothing is there: sleep in the backend until input, a post, or the next deadline.
+        PresentBeforeWait(queue, backend.deadlines());
+        backend.waitForEvent();
     }
 }
 
@@ -506,27 +511,37 @@ const char* GetPlatformLibraryVersion()
     return text.c_str();
 }
 
+BOOL PumpOneMessage(MSG* pMsg, BOOL bWait)
+{
+    MSG& msg = *pMsg;
+    if (bWait) {
+        if (!GetMessage(&msg, nullptr, 0, 0))
+            return FALSE;
+    } else if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        msg = MSG {};
+        return FALSE;
+    } else if (msg.message == WM_QUIT) {
+        PostQuitMessage(int(msg.wParam));
+        return FALSE;
+    }
+    bool handled = false;
+    if (CWinApp* app = AfxGetApp())
+        handled = app->PreTranslateMessage(&msg);
+    else if (CWnd* wnd = CWnd::FromHandle(msg.hwnd))
+        handled = wnd->PreTranslateMessage(&msg);
+    if (!handled) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return TRUE;
+}
+
 int PumpWaitingMessages()
 {
     int count = 0;
     MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            // The quit request stays for the program's own loop.
-            PostQuitMessage(int(msg.wParam));
-            break;
-        }
-        bool handled = false;
-        if (CWinApp* app = AfxGetApp())
-            handled = app->PreTranslateMessage(&msg);
-        else if (CWnd* wnd = CWnd::FromHandle(msg.hwnd))
-            handled = wnd->PreTranslateMessage(&msg);
-        if (!handled) {
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-        }
+    while (PumpOneMessage(&msg, FALSE))
         ++count;
-    }
     return count;
 }
 
@@ -542,7 +557,7 @@ BOOL RunMessagesFor(DWORD ms)
     for (;;) {
         if (QuitWaiting(queue))
             return FALSE;
-        std::uint64_t next = std::min({ clock->nextTimerDeadline(), NextWindowTimerDue(queue), target });
+        std::uint64_t next = std::min(backend.deadlines().next(), target);
         clock->advanceTo(next);
         PumpWaitingMessages();
         if (next >= target)

@@ -133,9 +133,20 @@ using namespace user_internal;
 namespace {
 
 // Takes a window out of the registry and its thread's queue, with its waiting messages, and deletes it.
+void ForgetTimers(WindowObject& window)
+{
+    if (window.timers.empty())
+        return;
+    qrx::DeadlineList& deadlines = qrx::CurrentBackend().deadlines();
+    for (const WindowTimer& timer : window.timers)
+        deadlines.remove(timer.deadline);
+    window.timers.clear();
+}
+
 void Forget(WindowObject* window)
 {
     ThreadQueue& queue = *window->queue;
+    ForgetTimers(*window);
     Unregister(window);
     DropMessagesFor(queue, window->handle);
     queue.windows.erase(std::remove(queue.windows.begin(), queue.windows.end(), window), queue.windows.end());
@@ -380,7 +391,7 @@ BOOL CWnd::DestroyWindow()
     SendMessage(WM_DESTROY);
     if (!Lookup(hWnd))
         return TRUE;  // a handler destroyed it already
-    window->timers.clear();
+    ForgetTimers(*window);
     window->menuView.reset();
     window->menu = nullptr;
     SendMessage(WM_NCDESTROY);
@@ -669,12 +680,16 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
         return 0;
     UINT period = std::max(nElapse, USER_TIMER_MINIMUM);
     std::uint64_t due = Now() + period;
+    qrx::DeadlineList& deadlines = qrx::CurrentBackend().deadlines();
     auto it = std::find_if(window->timers.begin(), window->timers.end(),
                            [nIDEvent](const WindowTimer& t) { return t.id == nIDEvent; });
-    if (it != window->timers.end())
-        *it = WindowTimer { nIDEvent, period, due, lpfnTimer };
-    else
-        window->timers.push_back(WindowTimer { nIDEvent, period, due, lpfnTimer });
+    if (it != window->timers.end()) {
+        deadlines.rearm(it->deadline, due);
+        it->period = period;
+        it->proc = lpfnTimer;
+    } else {
+        window->timers.push_back(WindowTimer { nIDEvent, period, deadlines.addMark(due), lpfnTimer });
+    }
     return nIDEvent;
 }
 
@@ -687,6 +702,7 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
                            [nIDEvent](const WindowTimer& t) { return t.id == nIDEvent; });
     if (it == window->timers.end())
         return FALSE;
+    qrx::CurrentBackend().deadlines().remove(it->deadline);
     window->timers.erase(it);
     return TRUE;
 }

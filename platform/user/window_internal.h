@@ -23,10 +23,11 @@ struct WindowClass {
     HICON icon = nullptr;
 };
 
+// A window timer: its due time is a mark in the backend's deadline list, so the loop wakes for it.
 struct WindowTimer {
     UINT_PTR id = 0;
     UINT period = 0;
-    std::uint64_t due = 0;
+    int deadline = 0;
     TIMERPROC proc = nullptr;
 };
 
@@ -125,6 +126,7 @@ struct QueuedInput {
 };
 
 struct ThreadQueue {
+    std::uint64_t presentedAtCall = 0;  // the deadline calls made when the loop last presented
     // Shared with posting threads.
     std::mutex mutex;
     std::deque<MSG> posted;

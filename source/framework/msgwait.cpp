@@ -7,15 +7,10 @@ CMessageWait::CMessageWait(DWORD dwDuration)
 {
     // Unsigned differences keep the wait exact across a wrap of the tick counter.
     while (GetTickCount() - m_dwStart < m_dwDuration) {
+        // The main loop's own step, accelerators included. A quit request stays for the main
+        // message loop, and nothing queued behind it could be dispatched anyway.
         MSG msg;
-        if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
-            continue;
-        // The quit request belongs to the main message loop: taking it here would lose it, and
-        // nothing queued behind it could be dispatched anyway.
-        if (msg.message == WM_QUIT)
+        if (!PumpOneMessage(&msg, FALSE) && msg.message == WM_QUIT)
             return;
-        GetMessage(&msg, nullptr, 0, 0);
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
     }
 }

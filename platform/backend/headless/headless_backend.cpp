@@ -30,6 +30,7 @@ bool LooksLikeWave(const char* path)
 
 HeadlessBackend::HeadlessBackend(std::uint64_t startMs)
     : m_now(startMs)
+    , m_loopThread(std::this_thread::get_id())
 {
     InstallBackend(this);
 }
@@ -44,54 +45,42 @@ HeadlessBackend::~HeadlessBackend()
 
 std::uint64_t HeadlessBackend::now()
 {
-    unsigned step = 0;
     std::uint64_t target = 0;
     {
         std::lock_guard lock(m_mutex);
-        // Reads made by timer callbacks while the clock advances must not move it again.
-        if (m_stepPerRead == 0 || m_runningTimer != 0)
+        // Reads made by deadline callbacks while the clock advances must not move it again.
+        if (m_stepPerRead == 0 || m_advancing)
             return m_now;
-        step = m_stepPerRead;
-        target = m_now + step;
+        target = m_now + m_stepPerRead;
     }
     advanceTo(target);
     std::lock_guard lock(m_mutex);
     return m_now;
 }
 
-bool HeadlessBackend::runNextTimerUpTo(std::uint64_t limit)
-{
-    std::shared_ptr<const std::function<void()>> onTick;
-    int id = 0;
-    {
-        std::lock_guard lock(m_mutex);
-        auto due = m_timers.end();
-        for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
-            if (it->second.next <= limit && (due == m_timers.end() || it->second.next < due->second.next))
-                due = it;
-        }
-        if (due == m_timers.end())
-            return false;
-        id = due->first;
-        m_now = std::max(m_now, due->second.next);
-        due->second.next += due->second.period;
-        onTick = due->second.onTick;
-        m_runningTimer = id;
-        m_runningThread = std::this_thread::get_id();
-    }
-    (*onTick)();
-    {
-        std::lock_guard lock(m_mutex);
-        m_runningTimer = 0;
-    }
-    m_wakeup.notify_all();
-    return true;
-}
-
 void HeadlessBackend::advanceTo(std::uint64_t ms)
 {
-    while (runNextTimerUpTo(ms)) {
+    if (std::this_thread::get_id() != m_loopThread) {
+        // The deadlines belong to the loop's thread: it serves what fell due when it wakes.
+        {
+            std::lock_guard lock(m_mutex);
+            m_now = std::max(m_now, ms);
+        }
+        m_wakeup.notify_all();
+        return;
     }
+    DeadlineList& list = deadlines();
+    const bool outer = !m_advancing;
+    m_advancing = true;
+    for (std::uint64_t due = list.nextCall(); due <= ms; due = list.nextCall()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_now = std::max(m_now, due);
+        }
+        list.runNext(due);
+    }
+    if (outer)
+        m_advancing = false;
     {
         std::lock_guard lock(m_mutex);
         m_now = std::max(m_now, ms);
@@ -99,48 +88,17 @@ void HeadlessBackend::advanceTo(std::uint64_t ms)
     m_wakeup.notify_all();
 }
 
-std::uint64_t HeadlessBackend::nextTimerDeadline() const
-{
-    std::lock_guard lock(m_mutex);
-    std::uint64_t next = UINT64_MAX;
-    for (const auto& [id, timer] : m_timers)
-        next = std::min(next, timer.next);
-    return next;
-}
-
-void HeadlessBackend::setAutoAdvance(bool on)
+void HeadlessBackend::setAutoAdvance(bool on, std::uint64_t until)
 {
     std::lock_guard lock(m_mutex);
     m_autoAdvance = on;
+    m_advanceUntil = until;
 }
 
 void HeadlessBackend::setClockStepPerRead(unsigned ms)
 {
     std::lock_guard lock(m_mutex);
     m_stepPerRead = ms;
-}
-
-int HeadlessBackend::startPeriodicTimer(unsigned periodMs, std::function<void()> onTick)
-{
-    if (periodMs == 0 || !onTick)
-        return 0;
-    std::lock_guard lock(m_mutex);
-    int id = m_nextTimerId++;
-    Timer timer;
-    timer.period = periodMs;
-    timer.next = m_now + periodMs;
-    timer.onTick = std::make_shared<const std::function<void()>>(std::move(onTick));
-    m_timers.emplace(id, std::move(timer));
-    return id;
-}
-
-void HeadlessBackend::stopPeriodicTimer(int id)
-{
-    std::unique_lock lock(m_mutex);
-    m_timers.erase(id);
-    // A call of this timer running on the advancing thread finishes first, unless the caller is
-    // that call itself (a callback stopping its own timer must not wait for itself).
-    m_wakeup.wait(lock, [&] { return m_runningTimer != id || m_runningThread == std::this_thread::get_id(); });
 }
 
 // ---- Events ----
@@ -178,24 +136,34 @@ bool HeadlessBackend::pollInput(InputEvent& out)
     return true;
 }
 
-void HeadlessBackend::waitForEvent(int timeoutMs)
+void HeadlessBackend::waitForEvent()
 {
     std::unique_lock lock(m_mutex);
     if (!m_input.empty() || m_wakePending) {
         m_wakePending = false;
         return;
     }
-    if (m_autoAdvance && (timeoutMs >= 0 || !m_timers.empty())) {
-        std::uint64_t target = timeoutMs >= 0 ? m_now + std::uint64_t(timeoutMs) : UINT64_MAX;
+    const std::uint64_t next = deadlines().next();
+    if (m_autoAdvance && (next != DeadlineList::kNever || m_advanceUntil != DeadlineList::kNever)) {
+        // Stop at the first deadline: what its callback posts is handled before time goes on.
+        const std::uint64_t until = m_advanceUntil;
         lock.unlock();
-        // Stop at the first timer call: what it posts must be handled before time goes on.
-        std::uint64_t deadline = nextTimerDeadline();
-        advanceTo(std::min(target, deadline));
+        if (next < until) {
+            advanceTo(next);
+            return;
+        }
+        advanceTo(until);
+        InputEvent quit;
+        quit.kind = InputKind::Quit;
+        queue(quit);
+        setAutoAdvance(false);
         return;
     }
-    std::uint64_t limit = timeoutMs >= 0 ? m_now + std::uint64_t(timeoutMs) : UINT64_MAX;
-    m_wakeup.wait(lock, [&] { return m_wakePending || !m_input.empty() || m_now >= limit; });
+    m_wakeup.wait(lock, [&] { return m_wakePending || !m_input.empty() || m_now >= next; });
     m_wakePending = false;
+    const std::uint64_t time = m_now;
+    lock.unlock();
+    advanceTo(time);
 }
 
 void HeadlessBackend::wake()

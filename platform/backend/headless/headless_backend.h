@@ -1,6 +1,6 @@
 #pragma once
 // The backend for tests, the simulator, benchmarks and fuzzers: no display, a virtual clock that
-// the test advances, input injected by the test, sounds and message boxes recorded, the windows'
+// the test advances and that serves the event loop's deadlines, input injected by the test, sounds and message boxes recorded, the windows'
 // pictures readable.
 //
 // Typical use in a test:
@@ -19,6 +19,7 @@
 #include "backend.h"
 #include "display_scale.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -62,14 +63,16 @@ public:
     // Moves the virtual clock by ms (see VirtualClock::advanceTo). Messages are not dispatched:
     // use RunMessagesFor (user.h) to let time pass as a running message loop sees it.
     void advance(std::uint64_t ms) { advanceTo(now() + ms); }
+    // From another thread than the one that made the backend (the loop's), only the clock moves:
+    // the loop runs what fell due when its wait ends.
     void advanceTo(std::uint64_t ms) override;
-    std::uint64_t nextTimerDeadline() const override;
-    // When true, a waitForEvent with a time limit moves the clock to that limit (or to the first
-    // periodic-timer call before it) instead of waiting: a message loop runs as fast as it can in
-    // virtual time (the simulator). A wait without limit still blocks for other threads. Default false:
-    // then a GetMessage waiting for a window timer blocks until another thread moves the clock, so
-    // tests on one thread let time pass with RunMessagesFor instead.
-    void setAutoAdvance(bool on);
+    // When on, a waitForEvent moves the clock to the next deadline instead of sleeping: a message
+    // loop — CWinApp::Run included — runs as fast as it can in virtual time. Once nothing is due
+    // before `until`, the clock moves to `until` and the loop is asked to quit (InputKind::Quit),
+    // so that `setAutoAdvance(true, t); app.Run();` runs the application until virtual time t or
+    // its own quit. With no deadline and no limit a wait still blocks for other threads' posts.
+    // Default off: then tests on one thread let time pass with RunMessagesFor.
+    void setAutoAdvance(bool on, std::uint64_t until = DeadlineList::kNever);
     // Every read of now() moves the clock forward by ms (running due timers); for code that busy-polls
     // the tick count. Default 0.
     void setClockStepPerRead(unsigned ms);
@@ -141,10 +144,8 @@ public:
     VirtualClock* virtualClock() override { return this; }
     std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height, const char* title) override;
     bool pollInput(InputEvent& out) override;
-    void waitForEvent(int timeoutMs) override;
+    void waitForEvent() override;
     void wake() override;
-    int startPeriodicTimer(unsigned periodMs, std::function<void()> onTick) override;
-    void stopPeriodicTimer(int id) override;
     bool playSound(const char* name, const char* path) override;
     void stopSound() override;
     bool soundPlaying() override { return false; }
@@ -155,21 +156,18 @@ public:
 
 private:
     friend class HeadlessWindow;
-    struct Timer {
-        unsigned period = 0;
-        std::uint64_t next = 0;
-        std::shared_ptr<const std::function<void()>> onTick;
-    };
     void windowShown(HeadlessWindow* window);
     void windowGone(HeadlessWindow* window);
     void queue(InputEvent event);
-    bool runNextTimerUpTo(std::uint64_t limit);  // runs one due call, true if one ran
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wakeup;
     bool m_wakePending = false;
     std::uint64_t m_now = 0;
     bool m_autoAdvance = false;
+    std::uint64_t m_advanceUntil = DeadlineList::kNever;
+    std::atomic<bool> m_advancing { false };
+    std::thread::id m_loopThread;  // advanceTo runs deadline callbacks
     unsigned m_stepPerRead = 0;
     bool m_focusOnShow = true;
     bool m_windowCreationFails = false;
@@ -180,10 +178,6 @@ private:
     std::deque<InputEvent> m_input;
     std::vector<HeadlessWindow*> m_windows;
     HeadlessWindow* m_lastShown = nullptr;
-    std::map<int, Timer> m_timers;
-    int m_nextTimerId = 1;
-    int m_runningTimer = 0;  // the timer whose callback runs now, 0 when none
-    std::thread::id m_runningThread;  // the thread running it
     std::vector<SoundRecord> m_sounds;
     std::string m_playing;
     std::vector<MessageBoxRecord> m_boxes;

@@ -33,8 +33,9 @@ bool SdlAudio::open()
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // Small buffers, so that a new sound can cut off the one playing.
-    want.samples = 512;
+    // A new sound cuts off the one playing and starts within about one buffer: 1024 frames are
+    // 23 ms at 44.1 kHz and wake SDL's audio thread half as often as 512 would.
+    want.samples = 1024;
     SDL_AudioSpec got;
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
@@ -50,12 +51,25 @@ bool SdlAudio::open()
     return true;
 }
 
-void SdlAudio::closeWhenIdle(std::uint64_t now)
+bool SdlAudio::closeWhenIdle()
 {
-    if (device && now >= closeAt && SDL_GetQueuedAudioSize(device) == 0) {
+    if (device && SDL_GetQueuedAudioSize(device) > 0)
+        return false;
+    if (device)
         SDL_CloseAudioDevice(device);
-        device = 0;
-    }
+    device = 0;
+    return true;
+}
+
+void SdlBackend::Impl::armAudioClose(std::uint64_t at)
+{
+    DeadlineList& deadlines = m_owner.deadlines();
+    deadlines.remove(m_audioCloseDeadline);
+    m_audioCloseDeadline = deadlines.add(at, 0, [this] {
+        m_audioCloseDeadline = 0;
+        if (!m_audio->closeWhenIdle())
+            armAudioClose(now() + kAudioIdleCloseMs);
+    });
 }
 
 bool SdlBackend::Impl::playSound(const char*, const char* path)
@@ -92,7 +106,7 @@ bool SdlBackend::Impl::playSound(const char*, const char* path)
     const auto& samples = cached->second;
     int bytesPerSecond = audio.output.freq * audio.output.channels * int(SDL_AUDIO_BITSIZE(audio.output.format) / 8);
     std::uint64_t lengthMs = bytesPerSecond > 0 ? samples.size() * 1000 / std::uint64_t(bytesPerSecond) : 0;
-    audio.closeAt = SDL_GetTicks64() + lengthMs + kAudioIdleCloseMs;
+    armAudioClose(now() + lengthMs + kAudioIdleCloseMs);
     return SDL_QueueAudio(audio.device, samples.data(), Uint32(samples.size())) == 0;
 }
 

@@ -8,16 +8,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace qrx {
 
-SdlBackend::Impl::Impl()
-    : m_audio(std::make_unique<SdlAudio>())
+SdlBackend::Impl::Impl(SdlBackend& owner)
+    : m_owner(owner)
+    , m_clockStartNs(MonotonicNs())
+    , m_audio(std::make_unique<SdlAudio>())
 {
 }
 
 SdlBackend::SdlBackend()
-    : m_impl(std::make_unique<Impl>())
+    : m_impl(std::make_unique<Impl>(*this))
 {
 }
 
@@ -28,9 +31,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Joystick messages must come also when another window has the keyboard focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    // Closing the window is the program's decision (it pauses and ends 500 ms later); only a
-    // signal should arrive as SDL_QUIT.
+    // Closing the window is the program's decision (it pauses and ends 500 ms later).
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The backend reads SIGTERM, SIGINT and SIGHUP itself (startSignalThread).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL's X11 video start opens an input method, and Xlib's built-in one parses the locale's
     // whole compose table there (thousands of lines, each keysym name looked up, the keysym
     // database read with it): 10–15 ms of every start, more than half of SDL's video start. The
@@ -38,20 +42,23 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     // keys — so unless the user has named a compose file of their own, Xlib gets an empty one.
     // An input method server named in XMODIFIERS is not affected.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_JOYSTICK) != 0) {
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    Impl& impl = *backend->m_impl;
+    impl.startSignalThread();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
         std::fprintf(stderr, "Cannot start SDL: %s\n", SDL_GetError());
         return nullptr;
     }
-    // Joysticks are read when the capture timer asks (joystickState); with their events off, the
-    // event wait needs no polling and a waiting program sleeps.
+    // Joysticks are read when the capture deadline asks (joystickState); with their events off,
+    // the event wait needs no polling and a waiting program sleeps.
     SDL_JoystickEventState(SDL_IGNORE);
-    std::unique_ptr<SdlBackend> backend(new SdlBackend());
-    Impl& impl = *backend->m_impl;
     impl.m_mainThread = std::this_thread::get_id();
     impl.m_wakeEvent = SDL_RegisterEvents(1);
-    impl.m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (impl.m_wakeFd >= 0)
-        InstallSignalWake(impl.m_wakeFd);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        impl.m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        impl.m_ownWait = impl.m_wakeFd >= 0;
+    }
     return backend;
 }
 
@@ -60,19 +67,6 @@ SdlBackend::~SdlBackend() = default;
 SdlBackend::Impl::~Impl()
 {
     {
-        std::lock_guard lock(m_timerMutex);
-        for (auto& [id, timer] : m_timers) {
-            std::lock_guard timerLock(timer->mutex);
-            timer->stopped = true;
-        }
-        for (MainTimer& timer : m_mainTimers)
-            close(timer.fd);
-        m_mainTimers.clear();
-        for (int fd : m_retiredTimerFds)
-            close(fd);
-        m_retiredTimerFds.clear();
-    }
-    {
         JoystickLock lock(m_joystickMutex);
         for (auto& [index, joystick] : m_joysticks)
             SDL_JoystickClose(static_cast<SDL_Joystick*>(joystick));
@@ -80,12 +74,10 @@ SdlBackend::Impl::~Impl()
     }
     if (m_audio->device)
         SDL_CloseAudioDevice(m_audio->device);
-    // Ends the timer thread, after which no timer callback can run.
     SDL_Quit();
-    if (m_wakeFd >= 0) {
-        RemoveSignalWake(m_wakeFd);
+    stopSignalThread();
+    if (m_wakeFd >= 0)
         close(m_wakeFd);
-    }
 }
 
 std::string SdlBackend::describe() const
@@ -99,7 +91,7 @@ std::string SdlBackend::describe() const
 
 std::uint64_t SdlBackend::now()
 {
-    return SDL_GetTicks64();
+    return m_impl->now();
 }
 
 std::unique_ptr<BackendWindow> SdlBackend::createWindow(int x, int y, int width, int height, const char* title)
@@ -110,15 +102,8 @@ std::unique_ptr<BackendWindow> SdlBackend::createWindow(int x, int y, int width,
 void SdlBackend::requestDisplayScale(int factor) { m_impl->m_requestedScale = factor; }
 
 bool SdlBackend::pollInput(InputEvent& out) { return m_impl->pollInput(out); }
-void SdlBackend::waitForEvent(int timeoutMs) { m_impl->waitForEvent(timeoutMs); }
+void SdlBackend::waitForEvent() { m_impl->waitForEvent(); }
 void SdlBackend::wake() { m_impl->wake(); }
-
-int SdlBackend::startPeriodicTimer(unsigned periodMs, std::function<void()> onTick)
-{
-    return m_impl->startPeriodicTimer(periodMs, std::move(onTick));
-}
-
-void SdlBackend::stopPeriodicTimer(int id) { m_impl->stopPeriodicTimer(id); }
 bool SdlBackend::playSound(const char* name, const char* path) { return m_impl->playSound(name, path); }
 void SdlBackend::stopSound() { m_impl->stopSound(); }
 bool SdlBackend::soundPlaying() { return m_impl->soundPlaying(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The backend of the real program: SDL2 windows presented through their window surfaces (no GL,
-// no vsync, only changed rectangles sent), SDL's event queue, SDL's timer thread, audio out and
-// joysticks. No SDL type appears here.
+// no vsync, only changed rectangles sent), one event loop on the main thread that sleeps in SDL's
+// event wait until input or the next deadline, audio out and joysticks. No SDL type appears here.
 
 #include "backend.h"
 
@@ -21,10 +21,8 @@ public:
     std::uint64_t now() override;
     std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height, const char* title) override;
     bool pollInput(InputEvent& out) override;
-    void waitForEvent(int timeoutMs) override;
+    void waitForEvent() override;
     void wake() override;
-    int startPeriodicTimer(unsigned periodMs, std::function<void()> onTick) override;
-    void stopPeriodicTimer(int id) override;
     bool playSound(const char* name, const char* path) override;
     void stopSound() override;
     bool soundPlaying() override;

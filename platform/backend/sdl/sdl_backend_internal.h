@@ -6,8 +6,9 @@
 
 #include <SDL.h>
 
+#include <csignal>
+
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,46 +43,27 @@ struct SdlAudio {
     bool failed = false;       // no device can be had: silence for good
     SDL_AudioDeviceID device = 0;
     SDL_AudioSpec output {};  // what the device plays
-    std::uint64_t closeAt = 0;  // when an open device has been silent long enough to be closed
     std::map<std::string, std::vector<std::uint8_t>> cache;  // converted samples by file path
 
     bool open();
     // An open device keeps SDL's audio thread running even in silence: it is closed once no
-    // sound has played for a while, and opened again by the next sound.
-    void closeWhenIdle(std::uint64_t now);
+    // sound has played for a while (a deadline), and opened again by the next sound. False while
+    // a sound still plays.
+    bool closeWhenIdle();
 };
 
-// One periodic timer on SDL's timer thread. SDL may call the callback once more after a stop
-// (the stop and the timer thread race), so a stopped timer stays alive until SDL has called it a
-// last time and it answered 0.
-struct SdlTimer {
-    std::function<void()> onTick;
-    std::uint64_t start = 0;
-    std::uint64_t calls = 0;
-    unsigned period = 0;
-    std::mutex mutex;
-    std::condition_variable idle;
-    bool stopped = false;
-    bool running = false;
-    bool finished = false;  // SDL will not call it again
-    std::thread::id runner;
-};
-
-// Chains after SDL's own SIGINT/SIGTERM handlers, so that a signal also ends a wait in poll()
-// whichever thread the kernel gives it to: the handler writes to wakeFd.
-void InstallSignalWake(int wakeFd);
-void RemoveSignalWake(int wakeFd);
+// CLOCK_MONOTONIC in nanoseconds: the clock poll() and SDL's waits sleep on.
+std::uint64_t MonotonicNs();
 
 struct SdlBackend::Impl {
-    Impl();
+    explicit Impl(SdlBackend& owner);
     ~Impl();
 
     std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height, const char* title);
+    std::uint64_t now() const;
     bool pollInput(InputEvent& out);
-    void waitForEvent(int timeoutMs);
+    void waitForEvent();
     void wake();
-    int startPeriodicTimer(unsigned periodMs, std::function<void()> onTick);
-    void stopPeriodicTimer(int id);
     bool playSound(const char* name, const char* path);
     void stopSound();
     bool soundPlaying();
@@ -102,48 +84,37 @@ struct SdlBackend::Impl {
     bool translate(const void* sdlEvent, InputEvent& out);
     void* openJoystick(int index);  // SDL_Joystick*, with the joystick lock held
 
+    // The milliseconds until `due` on now()'s clock, rounded up so that the wait never ends before
+    // the deadline; -1 for none.
+    int timeoutUntil(std::uint64_t due) const;
+    void waitOnWakeFd(int timeoutMs);
+    void startSignalThread();
+    void stopSignalThread();
+    void armAudioClose(std::uint64_t at);
+
     static constexpr std::uint64_t kPumpIntervalMs = 4;
-    static constexpr std::size_t kMaxMainTimers = 8;
+    SdlBackend& m_owner;
+    std::uint64_t m_clockStartNs = 0;  // CLOCK_MONOTONIC at start: now() counts from here
+    std::thread::id m_mainThread;
     std::uint32_t m_wakeEvent = 0;
-    std::uint64_t m_lastPump = 0;
-    // On X11 the program waits in poll() on the X connection and an eventfd that wake() writes.
-    int m_xfd = -1;
+    // Drivers without an event wait of their own (offscreen, dummy; they have no input to wait
+    // for) sleep in poll() on this eventfd, which wake() writes; SDL would poll them every 1 ms.
+    bool m_ownWait = false;
     int m_wakeFd = -1;
-    void* m_xDisplay = nullptr;
-    using XEventsQueuedFn = int (*)(void*, int);
-    using XFlushFn = int (*)(void*);
-    XEventsQueuedFn m_xEventsQueued = nullptr;
-    XFlushFn m_xFlush = nullptr;
-    void waitOnX(int timeoutMs);
-    bool xInputWaiting();
+    std::uint64_t m_lastPump = 0;
     std::vector<InputEvent> m_pending;  // taken by waitForEvent, handed out by pollInput
     std::map<std::uint32_t, SdlWindow*> m_windows;  // by SDL window id
     int m_requestedScale = 1;
     int m_windowScale = 1;  // the display scale of the windows alive
     std::vector<SdlWindow*> m_windowOrder;
-    std::mutex m_timerMutex;
-    std::map<int, std::unique_ptr<SdlTimer>> m_timers;
-    std::vector<std::unique_ptr<SdlTimer>> m_stoppedTimers;  // kept until SDL calls them a last time
-    // On X11 a periodic timer started by the main thread is a timerfd in the main thread's wait:
-    // each tick then costs the main thread's one wake, not also a wake of SDL's timer thread and
-    // the hand-over between the two. Its callback runs on the main thread, in waitForEvent or
-    // pollInput.
-    struct MainTimer {
-        int id = 0;
-        int fd = -1;
-        unsigned period = 0;
-        std::uint64_t due = 0;  // SDL ticks of the next period's end, never later than the kernel's
-        std::shared_ptr<const std::function<void()>> onTick;
-    };
-    std::vector<MainTimer> m_mainTimers;  // guarded by m_timerMutex; callbacks run outside it
-    std::thread::id m_mainThread;
-    bool m_inMainTimers = false;  // a main-thread timer callback is running
-    int m_runningMainTimer = 0;   // the id whose callback runs now, guarded by m_timerMutex
-    std::condition_variable m_mainTimerIdle;
-    std::vector<int> m_retiredTimerFds;  // stopped by another thread, closed by the main thread
-    std::atomic<bool> m_polling { false };  // a thread sleeps in waitOnX's poll
-    void runMainTimers();
-    int m_nextTimerId = 1;
+    // SIGTERM, SIGINT and SIGHUP are blocked in every thread and read from a signalfd by one
+    // thread, which only sets this and wakes the loop: the loop turns it into a close request.
+    std::atomic<bool> m_signalled { false };
+    int m_signalFd = -1;
+    int m_signalStopFd = -1;
+    std::thread m_signalThread;
+    sigset_t m_savedSignalMask {};
+    int m_audioCloseDeadline = 0;
     std::unique_ptr<SdlAudio> m_audio;
     std::mutex m_joystickMutex;
     std::map<int, void*> m_joysticks;  // device index → SDL_Joystick*

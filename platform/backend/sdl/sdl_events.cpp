@@ -157,29 +157,4 @@ bool SdlBackend::Impl::translate(const void* sdlEvent, InputEvent& out)
     }
 }
 
-bool SdlBackend::Impl::pollInput(InputEvent& out)
-{
-    if (!m_pending.empty()) {
-        out = m_pending.front();
-        m_pending.erase(m_pending.begin());
-        return true;
-    }
-    // Each pump asks the X connection several times for news. waitForEvent pumps before it
-    // sleeps, so between waits a look every few milliseconds keeps input timely without asking
-    // on every message of a busy loop.
-    std::uint64_t now = SDL_GetTicks64();
-    if (now - m_lastPump >= kPumpIntervalMs) {
-        m_lastPump = now;
-        // A program busy between waits still gets its ticks, looked for as often as input.
-        runMainTimers();
-        if (m_xfd < 0 || xInputWaiting())
-            SDL_PumpEvents();
-    }
-    SDL_Event ev;
-    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        if (translate(&ev, out))
-            return true;
-    }
-    return false;
-}
 } // namespace qrx

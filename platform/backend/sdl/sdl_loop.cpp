@@ -1,192 +1,131 @@
-#include "sdl_backend_internal.h"
+#include "sdl_window.h"
 
 #include <SDL.h>
 
-#include <csignal>
 #include <poll.h>
-#include <sys/timerfd.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <span>
-#include <thread>
+#include <climits>
+#include <csignal>
 
 namespace qrx {
 
+std::uint64_t MonotonicNs()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::uint64_t(ts.tv_sec) * 1000000000u + std::uint64_t(ts.tv_nsec);
+}
+
 namespace {
 
-// Set by the signal handler: SDL turns SIGINT/SIGTERM into SDL_QUIT only when events are pumped.
-volatile sig_atomic_t s_signalArrived = 0;
-int s_signalWakeFd = -1;
-struct sigaction s_sdlSigInt {};
-struct sigaction s_sdlSigTerm {};
-
-void OnSignal(int sig)
+sigset_t EndingSignals()
 {
-    const struct sigaction& sdl = sig == SIGINT ? s_sdlSigInt : s_sdlSigTerm;
-    if (sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN)
-        sdl.sa_handler(sig);
-    s_signalArrived = 1;
-    if (s_signalWakeFd >= 0) {
-        std::uint64_t one = 1;
-        ssize_t put = write(s_signalWakeFd, &one, sizeof one);
-        (void)put;
-    }
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
+    return set;
 }
 
 } // namespace
 
-void InstallSignalWake(int wakeFd)
+// The clock the waits use (poll() and SDL's waits sleep on CLOCK_MONOTONIC): a deadline read on
+// it is never seen early after a wait. SDL's own tick counter may run up to a millisecond apart.
+std::uint64_t SdlBackend::Impl::now() const
 {
-    s_signalWakeFd = wakeFd;
-    struct sigaction ours {};
-    ours.sa_handler = &OnSignal;
-    sigemptyset(&ours.sa_mask);
-    sigaction(SIGINT, &ours, &s_sdlSigInt);
-    sigaction(SIGTERM, &ours, &s_sdlSigTerm);
+    return (MonotonicNs() - m_clockStartNs) / 1000000u;
 }
 
-void RemoveSignalWake(int wakeFd)
+int SdlBackend::Impl::timeoutUntil(std::uint64_t due) const
 {
-    if (s_signalWakeFd == wakeFd)
-        s_signalWakeFd = -1;
-}
-
-namespace {
-
-Uint32 TimerCallback(Uint32, void* param)
-{
-    auto* timer = static_cast<SdlTimer*>(param);
-    std::unique_lock lock(timer->mutex);
-    if (timer->stopped) {
-        timer->finished = true;
+    if (due == DeadlineList::kNever)
+        return -1;
+    const std::uint64_t nowNs = MonotonicNs() - m_clockStartNs;
+    const std::uint64_t dueNs = due * 1000000u;
+    if (dueNs <= nowNs)
         return 0;
-    }
-    timer->running = true;
-    timer->runner = std::this_thread::get_id();
-    lock.unlock();
-    timer->onTick();
-    lock.lock();
-    timer->running = false;
-    timer->idle.notify_all();
-    if (timer->stopped) {
-        timer->finished = true;
-        return 0;
-    }
-    // SDL reschedules from when the callback ran; aiming at the next point of the grid
-    // start + k × period keeps the calls from drifting late.
-    ++timer->calls;
-    std::uint64_t next = timer->start + (timer->calls + 1) * timer->period;
-    std::uint64_t now = SDL_GetTicks64();
-    return next > now ? Uint32(next - now) : 1;
+    return int(std::min<std::uint64_t>((dueNs - nowNs + 999999u) / 1000000u, INT_MAX));
 }
 
-} // namespace
-
-namespace {
-
-// How long to wait at most so that an idle sound device is closed on time.
-int WaitLimit(int timeoutMs, const SdlAudio& audio)
+void SdlBackend::Impl::waitForEvent()
 {
-    if (!audio.device)
-        return timeoutMs;
-    std::uint64_t now = SDL_GetTicks64();
-    int left = audio.closeAt > now ? int(std::min<std::uint64_t>(audio.closeAt - now, 60000)) : 0;
-    return timeoutMs < 0 ? left : std::min(timeoutMs, left);
-}
-
-} // namespace
-
-bool SdlBackend::Impl::xInputWaiting()
-{
-    if (s_signalArrived) {
-        s_signalArrived = 0;
-        return true;
-    }
-    if (!m_xEventsQueued)
-        return true;  // no way to look: pump
-    // Events Xlib has read already (a present's round trip reads them with the replies) do not
-    // make the connection readable.
-    if (m_xEventsQueued(m_xDisplay, 0 /* QueuedAlready */) > 0)
-        return true;
-    pollfd fd { m_xfd, POLLIN, 0 };
-    return poll(&fd, 1, 0) > 0;
-}
-
-void SdlBackend::Impl::waitForEvent(int timeoutMs)
-{
-    if (!m_pending.empty())
+    if (!m_pending.empty() || m_signalled)
         return;
-    m_audio->closeWhenIdle(SDL_GetTicks64());
-    timeoutMs = WaitLimit(timeoutMs, *m_audio);
-    if (m_xfd >= 0) {
-        waitOnX(timeoutMs);
-        return;
+    DeadlineList& deadlines = m_owner.deadlines();
+    const int timeout = timeoutUntil(deadlines.next());
+    if (m_ownWait) {
+        waitOnWakeFd(timeout);
+    } else {
+        // SDL's own wait sleeps in the display connection; a push from another thread wakes it.
+        SDL_Event ev;
+        if (SDL_WaitEventTimeout(&ev, timeout) == 1) {
+            InputEvent e;
+            if (translate(&ev, e))
+                m_pending.push_back(e);
+        }
     }
-    SDL_Event ev;
-    // Without an X connection to watch (the dummy driver, Wayland) SDL's own wait: it blocks
-    // (no polling while no joystick events are asked for), and wake() pushes an event.
-    int got = SDL_WaitEventTimeout(&ev, timeoutMs < 0 ? -1 : timeoutMs);
-    m_lastPump = SDL_GetTicks64();
-    if (got == 1) {
-        InputEvent e;
-        if (translate(&ev, e))
-            m_pending.push_back(e);
-    }
+    const std::uint64_t time = now();
+    m_lastPump = time;
+    deadlines.runDue(time);
 }
 
-void SdlBackend::Impl::waitOnX(int timeoutMs)
+void SdlBackend::Impl::waitOnWakeFd(int timeoutMs)
 {
-    // A readable connection ends the poll below at once; only what Xlib holds already, or a
-    // signal, needs a pump first.
-    bool buffered = !m_xEventsQueued || m_xEventsQueued(m_xDisplay, 0 /* QueuedAlready */) > 0;
-    if (buffered || s_signalArrived) {
-        s_signalArrived = 0;
-        SDL_PumpEvents();
-    }
+    // What SDL calls made on this thread queued (window shown, focus) is there without a wait.
+    SDL_PumpEvents();
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
         return;
-    if (m_xFlush)
-        m_xFlush(m_xDisplay);
-    pollfd fds[2 + kMaxMainTimers];
-    fds[0] = { m_xfd, POLLIN, 0 };
-    fds[1] = { m_wakeFd, POLLIN, 0 };
-    nfds_t watched = 2;
-    {
-        std::lock_guard lock(m_timerMutex);
-        for (int fd : m_retiredTimerFds)
-            close(fd);
-        m_retiredTimerFds.clear();
-        for (const MainTimer& timer : m_mainTimers)
-            fds[watched++] = { timer.fd, POLLIN, 0 };
-    }
-    m_polling = true;
-    int ready = poll(fds, watched, timeoutMs < 0 ? -1 : timeoutMs);
-    m_polling = false;
-    // The poll has just looked at the connection: pollInput need not look again so soon.
-    m_lastPump = SDL_GetTicks64();
-    if (ready > 0 && watched > 2)
-        runMainTimers();
-    if (ready > 0 && (fds[1].revents & POLLIN)) {
+    pollfd fd { m_wakeFd, POLLIN, 0 };
+    if (poll(&fd, 1, timeoutMs) > 0) {
         std::uint64_t count = 0;
         ssize_t got = read(m_wakeFd, &count, sizeof count);
         (void)got;
     }
-    if ((ready > 0 && (fds[0].revents & POLLIN)) || s_signalArrived) {
-        s_signalArrived = 0;
+}
+
+bool SdlBackend::Impl::pollInput(InputEvent& out)
+{
+    if (m_signalled.exchange(false)) {
+        // A signal ends the program as closing its main window does; with no window, at once.
+        out = InputEvent();
+        out.kind = m_windowOrder.empty() ? InputKind::Quit : InputKind::CloseRequest;
+        out.window = m_windowOrder.empty() ? nullptr : m_windowOrder.front();
+        return true;
+    }
+    if (!m_pending.empty()) {
+        out = m_pending.front();
+        m_pending.erase(m_pending.begin());
+        return true;
+    }
+    // A wait pumps before it sleeps; a loop busy between waits (one that dispatches without
+    // sleeping) still gets its deadlines and input, looked for every few milliseconds.
+    const std::uint64_t time = now();
+    if (time - m_lastPump >= kPumpIntervalMs) {
+        m_lastPump = time;
+        m_owner.deadlines().runDue(time);
         SDL_PumpEvents();
     }
+    SDL_Event ev;
+    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        if (translate(&ev, out))
+            return true;
+    }
+    return false;
 }
 
 void SdlBackend::Impl::wake()
 {
-    if (m_xfd >= 0) {
-        // A post by the main thread itself while nobody sleeps (a tick's callback run from the
-        // main thread's wait, a message posted while handling one) needs no wake: the message
-        // loop looks at its queue before it waits again.
-        if (!m_polling && std::this_thread::get_id() == m_mainThread)
-            return;
-        // A wake of the waiting thread costs one write; SDL's own wake goes through the X server.
+    // The loop's own thread is not asleep when it posts, and looks at its queue before it sleeps.
+    if (std::this_thread::get_id() == m_mainThread)
+        return;
+    if (m_ownWait) {
         std::uint64_t one = 1;
         ssize_t put = write(m_wakeFd, &one, sizeof one);
         (void)put;
@@ -198,143 +137,46 @@ void SdlBackend::Impl::wake()
     SDL_PushEvent(&ev);
 }
 
-void SdlBackend::Impl::runMainTimers()
+void SdlBackend::Impl::startSignalThread()
 {
-    // A callback may stop its own timer or another (a one-shot timer stops itself), or start
-    // one: each timer is looked up again before its call, and none runs inside another's call.
-    if (m_inMainTimers)
+    // Blocked before SDL starts any thread, so that every thread inherits the mask and the
+    // signals wait in the signalfd; nothing runs in a signal handler.
+    const sigset_t set = EndingSignals();
+    pthread_sigmask(SIG_BLOCK, &set, &m_savedSignalMask);
+    m_signalFd = signalfd(-1, &set, SFD_CLOEXEC);
+    m_signalStopFd = eventfd(0, EFD_CLOEXEC);
+    if (m_signalFd < 0 || m_signalStopFd < 0)
         return;
-    m_inMainTimers = true;
-    int ids[kMaxMainTimers];
-    std::size_t due = 0;
-    {
-        // Only a timer whose period has ended by the clock costs a read.
-        const std::uint64_t now = SDL_GetTicks64();
-        std::lock_guard lock(m_timerMutex);
-        for (const MainTimer& timer : m_mainTimers)
-            if (now >= timer.due)
-                ids[due++] = timer.id;
-    }
-    if (due == 0) {
-        m_inMainTimers = false;
-        return;
-    }
-    for (int id : std::span(ids, due)) {
-        std::shared_ptr<const std::function<void()>> onTick;
-        std::uint64_t expirations = 0;
-        {
-            std::lock_guard lock(m_timerMutex);
-            auto it = std::find_if(m_mainTimers.begin(), m_mainTimers.end(),
-                                   [id](const MainTimer& t) { return t.id == id; });
-            if (it == m_mainTimers.end())
+    m_signalThread = std::thread([this] {
+        pollfd fds[2] = { { m_signalFd, POLLIN, 0 }, { m_signalStopFd, POLLIN, 0 } };
+        for (;;) {
+            if (poll(fds, 2, -1) < 0)
                 continue;
-            // Non-blocking: nothing to read until a period has passed.
-            if (read(it->fd, &expirations, sizeof expirations) != ssize_t(sizeof expirations))
-                continue;
-            it->due += expirations * it->period;
-            onTick = it->onTick;
-        }
-        // One call per period that has passed, as a timer thread would have made them.
-        for (std::uint64_t k = 0; k < expirations; ++k) {
-            {
-                std::lock_guard lock(m_timerMutex);
-                if (std::none_of(m_mainTimers.begin(), m_mainTimers.end(), [id](const MainTimer& t) { return t.id == id; }))
-                    break;
-                m_runningMainTimer = id;
-            }
-            (*onTick)();
-            std::lock_guard lock(m_timerMutex);
-            m_runningMainTimer = 0;
-            m_mainTimerIdle.notify_all();
-        }
-    }
-    m_inMainTimers = false;
-}
-
-int SdlBackend::Impl::startPeriodicTimer(unsigned periodMs, std::function<void()> onTick)
-{
-    if (periodMs == 0 || !onTick)
-        return 0;
-    if (m_xfd >= 0 && std::this_thread::get_id() == m_mainThread) {
-        std::lock_guard lock(m_timerMutex);
-        if (m_mainTimers.size() < kMaxMainTimers) {
-            int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-            if (fd >= 0) {
-                // The kernel keeps the periods on the grid start + k × period: no drift.
-                itimerspec period {};
-                period.it_interval.tv_sec = time_t(periodMs / 1000);
-                period.it_interval.tv_nsec = long(periodMs % 1000) * 1000000L;
-                period.it_value = period.it_interval;
-                // Read before the kernel's clock starts, so that this count of whole
-                // milliseconds never runs ahead of the kernel's periods.
-                const std::uint64_t start = SDL_GetTicks64();
-                if (timerfd_settime(fd, 0, &period, nullptr) == 0) {
-                    int id = m_nextTimerId++;
-                    m_mainTimers.push_back(
-                        MainTimer { id, fd, periodMs, start + periodMs,
-                                    std::make_shared<const std::function<void()>>(std::move(onTick)) });
-                    return id;
-                }
-                close(fd);
+            if (fds[1].revents & POLLIN)
+                return;
+            signalfd_siginfo info {};
+            if (read(m_signalFd, &info, sizeof info) == ssize_t(sizeof info)) {
+                m_signalled = true;
+                wake();
             }
         }
-        // Otherwise SDL's timer thread, as below.
-    }
-    auto timer = std::make_unique<SdlTimer>();
-    timer->onTick = std::move(onTick);
-    timer->period = periodMs;
-    timer->start = SDL_GetTicks64();
-    std::lock_guard lock(m_timerMutex);
-    // Timers SDL has let go of are freed here.
-    m_stoppedTimers.erase(std::remove_if(m_stoppedTimers.begin(), m_stoppedTimers.end(),
-                                         [](const std::unique_ptr<SdlTimer>& t) {
-                                             std::lock_guard timerLock(t->mutex);
-                                             return t->finished;
-                                         }),
-                          m_stoppedTimers.end());
-    SdlTimer* raw = timer.get();
-    if (SDL_AddTimer(periodMs, &TimerCallback, raw) == 0)
-        return 0;
-    int id = m_nextTimerId++;
-    m_timers.emplace(id, std::move(timer));
-    return id;
+    });
 }
 
-void SdlBackend::Impl::stopPeriodicTimer(int id)
+void SdlBackend::Impl::stopSignalThread()
 {
-    std::unique_ptr<SdlTimer> timer;
-    {
-        std::unique_lock lock(m_timerMutex);
-        auto main = std::find_if(m_mainTimers.begin(), m_mainTimers.end(), [id](const MainTimer& t) { return t.id == id; });
-        if (main != m_mainTimers.end()) {
-            // Its calls are made by the main thread: once this returns, none is made. Stopped
-            // from the main thread no call can be running (or it is this one); another thread
-            // waits for a running call to end, and leaves the closing of the descriptor to the
-            // main thread, which may be watching it in its poll.
-            const bool onMainThread = std::this_thread::get_id() == m_mainThread;
-            if (onMainThread)
-                close(main->fd);
-            else
-                m_retiredTimerFds.push_back(main->fd);
-            m_mainTimers.erase(main);
-            if (!onMainThread)
-                m_mainTimerIdle.wait(lock, [&] { return m_runningMainTimer != id; });
-            return;
-        }
-        auto it = m_timers.find(id);
-        if (it == m_timers.end())
-            return;
-        timer = std::move(it->second);
-        m_timers.erase(it);
+    if (m_signalThread.joinable()) {
+        std::uint64_t one = 1;
+        ssize_t put = write(m_signalStopFd, &one, sizeof one);
+        (void)put;
+        m_signalThread.join();
     }
-    {
-        std::unique_lock timerLock(timer->mutex);
-        timer->stopped = true;
-        // A call running on the timer thread ends first, unless this is that call.
-        timer->idle.wait(timerLock, [&] { return !timer->running || timer->runner == std::this_thread::get_id(); });
-    }
-    std::lock_guard lock(m_timerMutex);
-    m_stoppedTimers.push_back(std::move(timer));
+    if (m_signalFd >= 0)
+        close(m_signalFd);
+    if (m_signalStopFd >= 0)
+        close(m_signalStopFd);
+    m_signalFd = m_signalStopFd = -1;
+    pthread_sigmask(SIG_SETMASK, &m_savedSignalMask, nullptr);
 }
 
 } // namespace qrx

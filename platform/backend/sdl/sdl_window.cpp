@@ -3,8 +3,6 @@
 #include "display_scale.h"
 #include "scale_copy.h"
 
-#include <SDL_syswm.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -170,20 +168,6 @@ std::unique_ptr<BackendWindow> SdlBackend::Impl::createWindow(int x, int y, int 
     if (!window) {
         std::fprintf(stderr, "Cannot create a window: %s\n", SDL_GetError());
         return nullptr;
-    }
-    if (m_xfd < 0) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && m_wakeFd >= 0) {
-            m_xDisplay = info.info.x11.display;
-            m_xfd = ConnectionNumber(info.info.x11.display);
-            // The Xlib SDL has loaded already: asking it whether events are buffered costs no
-            // system call, where a pump costs several.
-            if (void* xlib = SDL_LoadObject("libX11.so.6")) {
-                m_xEventsQueued = reinterpret_cast<XEventsQueuedFn>(SDL_LoadFunction(xlib, "XEventsQueued"));
-                m_xFlush = reinterpret_cast<XFlushFn>(SDL_LoadFunction(xlib, "XFlush"));
-            }
-        }
     }
     auto result = std::make_unique<SdlWindow>(*this, window, width, height, scale);
     m_windows[SDL_GetWindowID(window)] = result.get();

@@ -1,5 +1,5 @@
-// The headless backend: periodic timers on the virtual clock, waiting and waking, presentation
-// and the records tests rely on.
+// The headless backend: deadlines on the virtual clock, waiting and waking, presentation and the
+// records tests rely on.
 
 #include "headless_backend.h"
 #include "msgbox.h"
@@ -7,66 +7,35 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
 
 namespace {
 
-TEST(HeadlessBackend, PeriodicTimersRunAtTheirDueTimesInTimeOrder)
+TEST(HeadlessBackend, DeadlinesRunAtTheirDueTimesOnTheVirtualClock)
 {
     qrx::HeadlessBackend backend(1000);
+    qrx::DeadlineList& deadlines = backend.deadlines();
     std::vector<std::string> calls;
-    int a = backend.startPeriodicTimer(25, [&] { calls.push_back("a@" + std::to_string(backend.now())); });
-    int b = backend.startPeriodicTimer(40, [&] { calls.push_back("b@" + std::to_string(backend.now())); });
-    ASSERT_GT(a, 0);
-    ASSERT_GT(b, 0);
-    EXPECT_EQ(backend.nextTimerDeadline(), 1025u);
+    int a = deadlines.add(1025, 25, [&] { calls.push_back("a@" + std::to_string(backend.now())); });
+    int b = deadlines.add(1040, 40, [&] { calls.push_back("b@" + std::to_string(backend.now())); });
     backend.advance(100);
     EXPECT_EQ(calls, (std::vector<std::string> { "a@1025", "b@1040", "a@1050", "a@1075", "b@1080", "a@1100" }));
     EXPECT_EQ(backend.now(), 1100u);
-    backend.stopPeriodicTimer(a);
-    backend.stopPeriodicTimer(b);
+    deadlines.remove(a);
+    deadlines.remove(b);
     backend.advance(100);
     EXPECT_EQ(calls.size(), 6u);
-    EXPECT_EQ(backend.startPeriodicTimer(0, [] {}), 0);
-}
-
-TEST(HeadlessBackend, TimerMayStopItselfAndAStopFromAnotherThreadWaitsForTheCall)
-{
-    qrx::HeadlessBackend backend;
-    int calls = 0;
-    int self = 0;
-    self = backend.startPeriodicTimer(10, [&] {
-        ++calls;
-        backend.stopPeriodicTimer(self);
-    });
-    backend.advance(50);
-    EXPECT_EQ(calls, 1);
-
-    std::atomic<bool> inCall { false };
-    std::atomic<bool> callDone { false };
-    int slow = backend.startPeriodicTimer(10, [&] {
-        inCall = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        callDone = true;
-    });
-    std::thread advancer([&] { backend.advance(10); });
-    while (!inCall)
-        std::this_thread::yield();
-    backend.stopPeriodicTimer(slow);
-    EXPECT_TRUE(callDone.load()) << "the stop returned while the call still ran";
-    advancer.join();
 }
 
 TEST(HeadlessBackend, WaitReturnsForInputWakeOrAutoAdvancedTime)
 {
     qrx::HeadlessBackend backend;
     backend.wake();
-    backend.waitForEvent(-1);  // a pending wake ends the wait at once
+    backend.waitForEvent();  // a pending wake ends the wait at once
     backend.keyDown('A');
-    backend.waitForEvent(-1);
+    backend.waitForEvent();
     qrx::InputEvent e;
     ASSERT_TRUE(backend.pollInput(e));
     EXPECT_EQ(e.kind, qrx::InputKind::KeyDown);
@@ -76,18 +45,22 @@ TEST(HeadlessBackend, WaitReturnsForInputWakeOrAutoAdvancedTime)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         backend.wake();
     });
-    backend.waitForEvent(-1);
+    backend.waitForEvent();
     waker.join();
 
-    backend.setAutoAdvance(true);
+    // Auto-advance stops at each deadline, then at the limit, where the loop is asked to quit.
+    backend.setAutoAdvance(true, 130);
     int ticks = 0;
-    int id = backend.startPeriodicTimer(30, [&] { ++ticks; });
-    backend.waitForEvent(100);  // stops at the timer call
+    int id = backend.deadlines().add(30, 30, [&] { ++ticks; });
+    backend.waitForEvent();
     EXPECT_EQ(backend.now(), 30u);
     EXPECT_EQ(ticks, 1);
-    backend.stopPeriodicTimer(id);
-    backend.waitForEvent(100);
+    EXPECT_FALSE(backend.pollInput(e));
+    backend.deadlines().remove(id);
+    backend.waitForEvent();
     EXPECT_EQ(backend.now(), 130u);
+    ASSERT_TRUE(backend.pollInput(e));
+    EXPECT_EQ(e.kind, qrx::InputKind::Quit);
 }
 
 TEST(HeadlessBackend, ClockStepPerReadLetsBusyPollingCodeSeeTimePass)

@@ -89,37 +89,45 @@ TEST_F(SdlBackendTest, ScaledWindowSurfaceShowsEachPresentedPixelAsABlock)
     EXPECT_EQ(backend->surfacePixel(window.get(), 592, 0), 0xFFFFFFFFu);
 }
 
-TEST_F(SdlBackendTest, PeriodicTimerRunsOnTheTimerThreadUntilStopped)
+TEST_F(SdlBackendTest, DeadlinesRunOnTheLoopThreadNeverBeforeTheirTimes)
 {
-    std::atomic<int> ticks { 0 };
-    std::thread::id caller = std::this_thread::get_id();
-    std::atomic<bool> otherThread { false };
-    int id = backend->startPeriodicTimer(5, [&] {
-        otherThread = std::this_thread::get_id() != caller;
-        ++ticks;
-        backend->wake();
+    qrx::DeadlineList& deadlines = backend->deadlines();
+    const std::uint64_t start = backend->now();
+    std::vector<std::uint64_t> late;  // how long after its due time each call ran
+    const std::thread::id loop = std::this_thread::get_id();
+    bool otherThread = false;
+    int id = deadlines.add(start + 5, 5, [&] {
+        otherThread = otherThread || std::this_thread::get_id() != loop;
+        late.push_back(backend->now() - (start + 5 * (late.size() + 1)));
     });
-    ASSERT_GT(id, 0);
-    for (int i = 0; i < 400 && ticks < 3; ++i)
-        backend->waitForEvent(50);
-    EXPECT_GE(ticks.load(), 3);
-    EXPECT_TRUE(otherThread.load());
-    backend->stopPeriodicTimer(id);
-    int after = ticks;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(ticks.load(), after) << "a call after the stop returned";
+    // A call before its time would show as a huge unsigned lateness.
+    while (late.size() < 20)
+        backend->waitForEvent();
+    deadlines.remove(id);
+    EXPECT_FALSE(otherThread);
+    for (std::uint64_t ms : late)
+        EXPECT_LT(ms, 1000u);
+
+    // Removed, it runs no more: the next wait ends at the next deadline only.
+    bool ended = false;
+    deadlines.add(backend->now() + 30, 0, [&] { ended = true; });
+    while (!ended)
+        backend->waitForEvent();
+    EXPECT_EQ(late.size(), 20u);
 }
 
 TEST_F(SdlBackendTest, WakeFromAnotherThreadEndsTheWait)
 {
+    int far = backend->deadlines().add(backend->now() + 10000, 0, [] {});
     std::thread waker([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         backend->wake();
     });
     auto start = std::chrono::steady_clock::now();
-    backend->waitForEvent(10000);
+    backend->waitForEvent();
     auto waited = std::chrono::steady_clock::now() - start;
     waker.join();
+    backend->deadlines().remove(far);
     EXPECT_LT(waited, std::chrono::seconds(5));
 }
 
@@ -204,7 +212,7 @@ TEST_F(SdlBackendTest, SoundPlaysFromAFileAndIsSilenceOtherwise)
     }
     EXPECT_FALSE(backend->playSound("missing.wav", nullptr));
     EXPECT_TRUE(backend->playSound("tone.wav", path));
-    EXPECT_EQ(backend->audioBufferFrames(), 512);
+    EXPECT_EQ(backend->audioBufferFrames(), 1024);
     EXPECT_FALSE(backend->playSound("self", "/proc/self/status"));
     EXPECT_FALSE(backend->soundPlaying()) << "a failed sound still ends the one playing";
 
@@ -213,10 +221,10 @@ TEST_F(SdlBackendTest, SoundPlaysFromAFileAndIsSilenceOtherwise)
     EXPECT_TRUE(backend->playSound("tone.wav", path));
     auto start = std::chrono::steady_clock::now();
     while (backend->audioBufferFrames() != 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-        backend->waitForEvent(100);
+        backend->waitForEvent();
     EXPECT_EQ(backend->audioBufferFrames(), 0);
     EXPECT_TRUE(backend->playSound("tone.wav", path));
-    EXPECT_EQ(backend->audioBufferFrames(), 512);
+    EXPECT_EQ(backend->audioBufferFrames(), 1024);
     backend->stopSound();
     std::remove(path);
 }

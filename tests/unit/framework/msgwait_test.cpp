@@ -53,6 +53,15 @@ TEST_F(MessageWaitTest, WaitsTheTimeAndDispatchesWhatArrives)
     EXPECT_LE(m_pWnd->m_nTicks, 11);
 }
 
+TEST_F(MessageWaitTest, AcceleratorsWorkDuringTheWait)
+{
+    m_pWnd->ShowWindow(SW_SHOW);
+    // Ctrl+N is the game's start command only through the accelerator table.
+    m_backend.key('N', qrx::kModCtrl);
+    CMessageWait wait(20);
+    EXPECT_EQ(m_pWnd->m_nTimerStarts, 1);
+}
+
 TEST_F(MessageWaitTest, QuitRequestStaysForTheMainLoop)
 {
     m_pWnd->PostMessage(WM_USER);

@@ -120,7 +120,7 @@ TEST_F(MmTest, OneShotTimerCallsOnceAndEndsByItself)
     RunMessagesFor(100);
     EXPECT_EQ(Take(), (std::vector<std::string> { "tick @30" }));
     EXPECT_EQ(timeKillEvent(id), MMSYSERR_INVALPARAM);
-    EXPECT_EQ(backend.nextTimerDeadline(), UINT64_MAX);
+    EXPECT_EQ(backend.deadlines().next(), qrx::DeadlineList::kNever);
     EXPECT_EQ(timeSetEvent(0, 0, &PostTick, 0, TIME_PERIODIC), 0u);
     EXPECT_EQ(timeSetEvent(10, 0, nullptr, 0, TIME_PERIODIC), 0u);
 }

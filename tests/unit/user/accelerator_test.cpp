@@ -105,6 +105,30 @@ TEST_F(AcceleratorTest, RunApplicationRunsTheLoopUntilTheQuitMessage)
     Drain();
 }
 
+// An application whose main window logs; its loop is CWinApp::Run, untouched.
+class LoggingApp : public CWinApp {
+public:
+    explicit LoggingApp(LoggingWnd* wnd) : CWinApp("logging") { m_pMainWnd = wnd; }
+};
+
+TEST_F(AcceleratorTest, RunInVirtualTimeTranslatesAcceleratorsAndEndsAtTheLimit)
+{
+    LoggingWnd* wnd = MakeWindow();
+    ASSERT_TRUE(wnd->LoadAccelTable("cgamewnd_accel"));
+    wnd->ShowWindow(SW_SHOW);
+    LoggingApp app(wnd);
+    wnd->SetTimer(1, 300, nullptr);
+    // The input of a script arrives as deadlines do: at its time, in the loop's order.
+    backend.deadlines().add(450, 0, [&] { backend.typeChar('p'); });
+    backend.setAutoAdvance(true, 1000);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(backend.now(), 1000u);
+    std::vector<std::string> expected { "paint @0", "timer 1 @300", "keydown 80 @450", "command 103 @450",
+                                        "keyup 80 @450", "timer 1 @600", "timer 1 @900" };
+    EXPECT_EQ(log, expected);
+    app.m_pMainWnd = nullptr;
+}
+
 TEST_F(AcceleratorTest, FailedStartDestroysTheMainWindow)
 {
     StartingApp app(false);
