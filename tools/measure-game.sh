@@ -1,13 +1,16 @@
 #!/bin/sh
 # Measures the real game under Xvfb: the time from launch until its window is shown, its resident
-# memory, and the CPU seconds it uses over 30 s on the title screen, 30 s of a running game with
-# the paddle kept under the ball, and 30 s paused.
+# memory, and the CPU seconds, wakeups (context switches of all its threads) and presents per
+# second over 30 s on the title screen, 30 s of a running game with the paddle kept under the
+# ball, and 30 s paused. The pointer moves about 100 times a second throughout: over the window
+# while playing, elsewhere on the screen on the title and paused.
 #
 # Usage: tools/measure-game.sh [path/to/quarrix] [seconds per phase]
 # QRX_MEASURE_STARTS (default 9): how many times the start with a settings file is measured.
 # QRX_MEASURE_SCREEN (default 1024x768x24): the Xvfb screen; 3840x2160x24 shows the game at scale 2.
-# QRX_MEASURE_DISPLAY (default 71): the first X display number tried.
-# Needs Xvfb, xdotool, xev and xwd (x11-utils, x11-apps), and python3 for the ball tracker.
+# QRX_MEASURE_NO_X=1: instead, the game under SDL_VIDEODRIVER=offscreen (no X connection): CPU and
+# wakeups on the title screen and, after a start command it cannot get, nothing else.
+# Needs Xvfb, xdotool, xev and xwd (x11-utils, x11-apps), libXtst and libXdamage, and python3.
 set -eu
 cd "$(dirname "$0")/.."
 game="${1:-build/default/quarrix}"
@@ -17,7 +20,39 @@ for tool in Xvfb xdotool xev xwd python3 stdbuf; do
     command -v "$tool" > /dev/null || { echo "missing: $tool"; exit 1; }
 done
 
-display="${QRX_MEASURE_DISPLAY:-71}"
+if [ "${QRX_MEASURE_NO_X:-}" = 1 ]; then
+    config=$(mktemp -d)
+    trap 'rm -rf "$config"' EXIT
+    env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$config" \
+        python3 - "$game" "$seconds" <<'PY'
+import os, subprocess, sys, time
+game, seconds = sys.argv[1], float(sys.argv[2])
+def sample(pid):
+    cpu, woken = 0, 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                cpu += int(f.read().split()[0])
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                woken += sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+        except OSError:
+            pass
+    return cpu / 1e9, woken
+p = subprocess.Popen([game])
+time.sleep(2.0)
+c0, w0 = sample(p.pid); t = time.monotonic()
+time.sleep(seconds)
+c1, w1 = sample(p.pid); dt = time.monotonic() - t
+print(f"offscreen driver, title screen: {c1 - c0:.4f} s CPU over {dt:.1f} s; {(w1 - w0) / dt:.1f} wakeups/s")
+start = time.monotonic()
+p.terminate()
+status = p.wait(5)
+print(f"SIGTERM: status {status} after {1000 * (time.monotonic() - start):.0f} ms")
+PY
+    exit 0
+fi
+
+display=${QRX_MEASURE_DISPLAY:-110}
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 "${QRX_MEASURE_SCREEN:-1024x768x24}" -nolisten tcp -noreset > /dev/null 2>&1 &
 xvfb=$!
@@ -42,6 +77,91 @@ PICTURE_WIDTH = 592    # the window's picture; a wider window shows it at a whol
 scale = 1
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+import ctypes, select
+xlib = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+xdamage = ctypes.CDLL("libXdamage.so.1")
+xlib.XOpenDisplay.restype = ctypes.c_void_p
+xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+xlib.XFlush.argtypes = [ctypes.c_void_p]
+xlib.XPending.argtypes = [ctypes.c_void_p]
+xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+xlib.XConnectionNumber.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+xdamage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+xdamage.XDamageCreate.restype = ctypes.c_ulong
+xdamage.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+xdamage.XDamageSubtract.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+
+def move_pointer(x, y, moves):
+    # Its own process and X connection: about 100 moves a second to (x, y) in screen coordinates,
+    # a pixel to and fro so that every event is a move, whatever the ball tracker costs.
+    display = xlib.XOpenDisplay(None)
+    n = 0
+    while True:
+        xtst.XTestFakeMotionEvent(display, -1, x.value + (n & 1), y.value, 0)
+        xlib.XFlush(display)
+        n += 1
+        moves.value = n
+        time.sleep(0.01)
+
+class Mouse:
+    def __init__(self):
+        import multiprocessing
+        self.x, self.y = multiprocessing.Value("i", 40, lock=False), multiprocessing.Value("i", 740, lock=False)
+        self._moves = multiprocessing.Value("l", 0, lock=False)
+        self.process = multiprocessing.Process(target=move_pointer, args=(self.x, self.y, self._moves), daemon=True)
+    def start(self):
+        self.process.start()
+    def to(self, x, y):
+        self.x.value, self.y.value = int(x), int(y)
+    @property
+    def moves(self):
+        return self._moves.value
+
+def count_presents(wid, count):
+    # Its own process: counts the presents of a window by its damage, each report of new damage
+    # subtracted at once, so that presents closer together than this process's turn count as one.
+    display = xlib.XOpenDisplay(None)
+    base, error = ctypes.c_int(), ctypes.c_int()
+    xdamage.XDamageQueryExtension(display, ctypes.byref(base), ctypes.byref(error))
+    damage = xdamage.XDamageCreate(display, int(wid), 3)  # XDamageReportNonEmpty
+    xlib.XFlush(display)
+    event = ctypes.create_string_buffer(192)
+    fd = xlib.XConnectionNumber(display)
+    while True:
+        select.select([fd], [], [], 0.5)
+        while xlib.XPending(display):
+            xlib.XNextEvent(display, event)
+            if ctypes.c_int.from_buffer(event).value == base.value:  # XDamageNotify
+                count.value += 1
+                xdamage.XDamageSubtract(display, damage, 0, 0)
+        xlib.XFlush(display)
+
+class Presents:
+    def __init__(self, wid):
+        import multiprocessing
+        self._count = multiprocessing.Value("l", 0, lock=False)
+        self.process = multiprocessing.Process(target=count_presents, args=(wid, self._count), daemon=True)
+    def start(self):
+        self.process.start()
+    @property
+    def count(self):
+        return self._count.value
+
+def switches(pid):
+    # Voluntary and involuntary context switches of each thread: its wakeups.
+    result = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/comm") as f:
+                name = f.read().strip()
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                result[f"{name}/{tid}"] = sum(int(line.split()[1]) for line in f if "ctxt_switches" in line)
+        except OSError:
+            pass
+    return result
 
 def cpu_seconds(pid):
     # User and system time of the whole process, threads that have ended included.
@@ -165,16 +285,20 @@ while wid is None and time.monotonic() - t0 < 20:
 if wid is None or t_window is None:
     print("the window did not appear"); proc.kill(); sys.exit(1)
 time.sleep(1.0)
-geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True, text=True).stdout
-width = int(dict(line.split("=", 1) for line in geometry.split())["WIDTH"])
-scale = max(1, width // PICTURE_WIDTH)
-print(f"window {width} pixels wide: display scale {scale}")
 print(f"resident memory on the title screen: {rss_mb(proc.pid):.1f} MB")
 
 def phase(name, work):
     c0 = cpu_seconds(proc.pid); t0s = thread_seconds(proc.pid); t = time.monotonic()
+    w0 = switches(proc.pid); p0 = presents.count if presents else 0; m0 = mouse.moves
     extra = work(t + seconds)
     c1 = cpu_seconds(proc.pid); t1s = thread_seconds(proc.pid); dt = time.monotonic() - t
+    w1 = switches(proc.pid); p1 = presents.count if presents else 0; m1 = mouse.moves
+    # Threads that ended meanwhile are not counted; those that began count from 0.
+    woken = {k: v - w0.get(k, 0) for k, v in w1.items()}
+    wakeups = ", ".join(f"{k.split('/')[0]} {v / dt:.0f}" for k, v in sorted(woken.items()))
+    rates = (f"{sum(woken.values()) / dt:.0f} wakeups/s ({wakeups}), " + (f"{(p1 - p0) / dt:.0f} presents/s, " if presents else "")
+             + f"pointer {(m1 - m0) / dt:.0f} moves/s")
+    extra = rates + (f"; {extra}" if extra else "")
     threads = ", ".join(f"{k.split('/')[0]} {v - t0s.get(k, 0.0):.3f}" for k, v in sorted(t1s.items()))
     gone = [k.split('/')[0] for k in t0s if k not in t1s]
     if gone:
@@ -184,27 +308,36 @@ def phase(name, work):
     print(f"    by thread: {threads}")
 
 def idle(until):
+    mouse.to(40 * scale, 740 * scale)  # outside the window
     time.sleep(max(0.0, until - time.monotonic()))
 
 def play(until):
     subprocess.run(["xdotool", "key", "--window", wid, "ctrl+n"])
     restarts, moves, last = 0, 0, None
+    mouse.to(origin[0] + 200 * scale, origin[1] + (300 + MENU_BAR) * scale)
     while time.monotonic() < until:
         shot = grab(wid)
         if shot is None:
             continue
         x = find_ball(shot)
         if x is not None:
-            target = int(x - 20)
-            if target != last:
-                subprocess.run(["xdotool", "mousemove", "--window", wid, str(target * scale),
-                                str((300 + MENU_BAR) * scale)])
-                last, moves = target, moves + 1
+            if int(x - 20) != last:
+                last, moves = int(x - 20), moves + 1
+                mouse.to(origin[0] + last * scale, origin[1] + (300 + MENU_BAR) * scale)
         elif game_over_text(shot):
             subprocess.run(["xdotool", "key", "--window", wid, "ctrl+n"])
             restarts += 1
     return f"{moves} paddle moves, {restarts} new games after a lost game"
 
+geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True, text=True).stdout
+values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+origin = (int(values.get("X", 0)), int(values.get("Y", 0)))
+scale = max(1, int(values.get("WIDTH", PICTURE_WIDTH)) // PICTURE_WIDTH)
+print(f"window {values.get('WIDTH')} pixels wide: display scale {scale}")
+mouse = Mouse()
+mouse.start()
+presents = Presents(wid)
+presents.start()
 phase("title screen", idle)
 phase("running game", play)
 subprocess.run(["xdotool", "type", "--window", wid, "p"])

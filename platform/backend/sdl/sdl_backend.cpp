@@ -6,6 +6,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,10 +56,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     impl.m_mainThread = std::this_thread::get_id();
     impl.m_wakeEvent = SDL_RegisterEvents(1);
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        impl.m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        impl.m_ownWait = impl.m_wakeFd >= 0;
+    impl.m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (impl.m_wakeFd < 0) {
+        std::fprintf(stderr, "Cannot start the event loop: %s\n", std::strerror(errno));
+        return nullptr;
     }
+    impl.m_ownWait = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     return backend;
 }
 

@@ -97,8 +97,9 @@ struct SdlBackend::Impl {
     std::uint64_t m_clockStartNs = 0;  // CLOCK_MONOTONIC at start: now() counts from here
     std::thread::id m_mainThread;
     std::uint32_t m_wakeEvent = 0;
-    // Drivers without an event wait of their own (offscreen, dummy; they have no input to wait
-    // for) sleep in poll() on this eventfd, which wake() writes; SDL would poll them every 1 ms.
+    // wake() writes this eventfd. The loop sleeps in poll() on it while a tick runs, and always
+    // for drivers without an event wait of their own (offscreen, dummy; they have no input to
+    // wait for), which SDL would poll every 1 ms.
     bool m_ownWait = false;
     int m_wakeFd = -1;
     std::uint64_t m_lastPump = 0;

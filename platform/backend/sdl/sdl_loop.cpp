@@ -59,8 +59,18 @@ void SdlBackend::Impl::waitForEvent()
     if (!m_pending.empty() || m_signalled)
         return;
     DeadlineList& deadlines = m_owner.deadlines();
+    if (deadlines.nextCall() <= now()) {
+        // Reached after the input that came before these deadlines has been handled.
+        deadlines.runDue(now());
+        return;
+    }
     const int timeout = timeoutUntil(deadlines.next());
     if (m_ownWait) {
+        waitOnWakeFd(timeout);
+    } else if (deadlines.periodic() && timeout >= 0) {
+        // While a tick runs the picture goes out once per tick, so input need not wake the loop
+        // sooner either: it sleeps until the tick, and what came meanwhile (a hundred mouse moves a
+        // second) is taken at once and handled before the tick, in the order it came.
         waitOnWakeFd(timeout);
     } else {
         // SDL's own wait sleeps in the display connection; a push from another thread wakes it.
@@ -71,14 +81,13 @@ void SdlBackend::Impl::waitForEvent()
                 m_pending.push_back(e);
         }
     }
-    const std::uint64_t time = now();
-    m_lastPump = time;
-    deadlines.runDue(time);
+    m_lastPump = now();
 }
 
 void SdlBackend::Impl::waitOnWakeFd(int timeoutMs)
 {
-    // What SDL calls made on this thread queued (window shown, focus) is there without a wait.
+    // What came already (for the offscreen and dummy drivers: what SDL calls made on this thread
+    // queued, as a window shown) is there without a wait.
     SDL_PumpEvents();
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
         return;
@@ -88,6 +97,7 @@ void SdlBackend::Impl::waitOnWakeFd(int timeoutMs)
         ssize_t got = read(m_wakeFd, &count, sizeof count);
         (void)got;
     }
+    SDL_PumpEvents();
 }
 
 bool SdlBackend::Impl::pollInput(InputEvent& out)
@@ -125,12 +135,13 @@ void SdlBackend::Impl::wake()
     // The loop's own thread is not asleep when it posts, and looks at its queue before it sleeps.
     if (std::this_thread::get_id() == m_mainThread)
         return;
-    if (m_ownWait) {
-        std::uint64_t one = 1;
-        ssize_t put = write(m_wakeFd, &one, sizeof one);
-        (void)put;
+    // The loop sleeps either on the eventfd or in SDL's wait: both are woken. A wake that finds
+    // the loop awake costs one early return of its next wait.
+    std::uint64_t one = 1;
+    ssize_t put = write(m_wakeFd, &one, sizeof one);
+    (void)put;
+    if (m_ownWait)
         return;
-    }
     SDL_Event ev;
     SDL_zero(ev);
     ev.type = m_wakeEvent;

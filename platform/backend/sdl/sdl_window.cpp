@@ -169,6 +169,7 @@ std::unique_ptr<BackendWindow> SdlBackend::Impl::createWindow(int x, int y, int 
         std::fprintf(stderr, "Cannot create a window: %s\n", SDL_GetError());
         return nullptr;
     }
+    DeselectScreenWideRawInput(window);
     auto result = std::make_unique<SdlWindow>(*this, window, width, height, scale);
     m_windows[SDL_GetWindowID(window)] = result.get();
     m_windowOrder.push_back(result.get());

@@ -46,4 +46,7 @@ private:
     std::vector<SDL_Rect> m_sent;  // present's rectangles for SDL, kept to reuse its storage
 };
 
+// Stops the screen-wide raw input that SDL's X11 driver selects; nothing elsewhere.
+void DeselectScreenWideRawInput(SDL_Window* window);
+
 } // namespace qrx

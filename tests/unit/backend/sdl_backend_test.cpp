@@ -1,10 +1,13 @@
 // The SDL backend on SDL's dummy video and audio drivers: a window and its surface, presentation
-// with red and blue swapped, the timer thread, a virtual joystick, sound out.
+// with red and blue swapped, the loop and its deadlines, signals, a virtual joystick, sound out.
 
 #include "mm.h"
 #include "sdl_backend.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -129,6 +132,34 @@ TEST_F(SdlBackendTest, WakeFromAnotherThreadEndsTheWait)
     waker.join();
     backend->deadlines().remove(far);
     EXPECT_LT(waited, std::chrono::seconds(5));
+}
+
+TEST_F(SdlBackendTest, EndingSignalsArriveAsACloseRequestOrWithoutAWindowAsAQuit)
+{
+    // Waits (at most 5 s) for the backend's next input event.
+    auto next = [&] {
+        int guard = backend->deadlines().add(backend->now() + 5000, 0, [] {});
+        qrx::InputEvent e;
+        e.kind = qrx::InputKind::MouseMove;
+        for (int i = 0; i < 100 && !backend->pollInput(e); ++i)
+            backend->waitForEvent();
+        backend->deadlines().remove(guard);
+        return e;
+    };
+    for (int sig : { SIGTERM, SIGINT, SIGHUP }) {
+        ASSERT_EQ(kill(getpid(), sig), 0);
+        qrx::InputEvent e = next();
+        EXPECT_EQ(e.kind, qrx::InputKind::Quit) << "signal " << sig;
+    }
+    auto window = backend->createWindow(0, 0, 40, 30, "signals");
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    qrx::InputEvent e;
+    do
+        e = next();
+    while (e.kind != qrx::InputKind::CloseRequest && e.kind != qrx::InputKind::MouseMove);
+    EXPECT_EQ(e.kind, qrx::InputKind::CloseRequest);
+    EXPECT_EQ(e.window, window.get());
 }
 
 TEST_F(SdlBackendTest, VirtualJoystickAxesAndButtonsReadBack)
