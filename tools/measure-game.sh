@@ -7,6 +7,7 @@
 #
 # Usage: tools/measure-game.sh [path/to/quarrix] [seconds per phase]
 # QRX_MEASURE_STARTS (default 9): how many times the start with a settings file is measured.
+# QRX_MEASURE_SCREEN (default 1024x768x24): the Xvfb screen; 3840x2160x24 shows the game at scale 2.
 # QRX_MEASURE_NO_X=1: instead, the game under SDL_VIDEODRIVER=offscreen (no X connection): CPU and
 # wakeups on the title screen and, after a start command it cannot get, nothing else.
 # Needs Xvfb, xdotool, xev and xwd (x11-utils, x11-apps), libXtst and libXdamage, and python3.
@@ -53,7 +54,7 @@ fi
 
 display=${QRX_MEASURE_DISPLAY:-110}
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp -noreset > /dev/null 2>&1 &
+Xvfb ":$display" -screen 0 "${QRX_MEASURE_SCREEN:-1024x768x24}" -nolisten tcp -noreset > /dev/null 2>&1 &
 xvfb=$!
 config=$(mktemp -d)
 cleanup() {
@@ -72,6 +73,8 @@ TITLE = "Velmor's Quarrix"
 MENU_BAR = 19          # the menu bar strip above the client area in the window's picture
 LEFT, RIGHT = 32, 418  # the playfield's walls
 PADDLE_TOP = 358
+PICTURE_WIDTH = 592    # the window's picture; a wider window shows it at a whole scale
+scale = 1
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -211,9 +214,9 @@ def find_ball(shot):
     fmt = "<" if order == 0 else ">"
     found = []
     for y in range(PADDLE_TOP - 1, 150, -1):
-        row = start + (y + MENU_BAR) * bpl
+        row = start + (y + MENU_BAR) * scale * bpl
         xs = [x for x in range(LEFT, RIGHT)
-              if struct.unpack_from(fmt + "I", data, row + 4 * x)[0] & 0xFFFFFF]
+              if struct.unpack_from(fmt + "I", data, row + 4 * x * scale)[0] & 0xFFFFFF]
         if xs and xs[-1] - xs[0] < 18:
             found.append((xs[0] + xs[-1]) / 2.0)
         elif found:
@@ -227,9 +230,9 @@ def game_over_text(shot):
     data, start, width, height, bpl, order = shot
     fmt = "<" if order == 0 else ">"
     for y in range(235, 275, 3):
-        row = start + (y + MENU_BAR) * bpl
+        row = start + (y + MENU_BAR) * scale * bpl
         for x in range(190, 400, 2):
-            p = struct.unpack_from(fmt + "I", data, row + 4 * x)[0]
+            p = struct.unpack_from(fmt + "I", data, row + 4 * x * scale)[0]
             r, g, b = (p >> 16) & 255, (p >> 8) & 255, p & 255
             if r > 180 and g > 180 and b < 60:
                 return True
@@ -305,13 +308,13 @@ def phase(name, work):
     print(f"    by thread: {threads}")
 
 def idle(until):
-    mouse.to(40, 740)  # outside the window
+    mouse.to(40 * scale, 740 * scale)  # outside the window
     time.sleep(max(0.0, until - time.monotonic()))
 
 def play(until):
     subprocess.run(["xdotool", "key", "--window", wid, "ctrl+n"])
     restarts, moves, last = 0, 0, None
-    mouse.to(origin[0] + 200, origin[1] + 300 + MENU_BAR)
+    mouse.to(origin[0] + 200 * scale, origin[1] + (300 + MENU_BAR) * scale)
     while time.monotonic() < until:
         shot = grab(wid)
         if shot is None:
@@ -320,7 +323,7 @@ def play(until):
         if x is not None:
             if int(x - 20) != last:
                 last, moves = int(x - 20), moves + 1
-                mouse.to(origin[0] + last, origin[1] + 300 + MENU_BAR)
+                mouse.to(origin[0] + last * scale, origin[1] + (300 + MENU_BAR) * scale)
         elif game_over_text(shot):
             subprocess.run(["xdotool", "key", "--window", wid, "ctrl+n"])
             restarts += 1
@@ -329,6 +332,8 @@ def play(until):
 geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True, text=True).stdout
 values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
 origin = (int(values.get("X", 0)), int(values.get("Y", 0)))
+scale = max(1, int(values.get("WIDTH", PICTURE_WIDTH)) // PICTURE_WIDTH)
+print(f"window {values.get('WIDTH')} pixels wide: display scale {scale}")
 mouse = Mouse()
 mouse.start()
 presents = Presents(wid)

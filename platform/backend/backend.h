@@ -43,7 +43,8 @@ class BackendWindow;
 struct InputEvent {
     InputKind kind = InputKind::MouseMove;
     BackendWindow* window = nullptr;  // the window the event is for
-    int x = 0;                        // mouse: picture coordinates of the window (0, 0 top left)
+    int x = 0;                        // mouse: picture coordinates of the window (0, 0 top left),
+                                      // the screen's divided by the display scale
     int y = 0;
     int button = 0;                   // MouseDown/MouseUp: 1 left, 2 right, 3 middle
     unsigned buttons = 0;             // mouse buttons held after the event: MK_LBUTTON | MK_RBUTTON
@@ -128,6 +129,8 @@ public:
     virtual VirtualClock* virtualClock() { return nullptr; }
 
     // A hidden window whose picture is width × height, at (x, y) on the screen. Null on failure.
+    // A backend may show pictures enlarged by a whole display scale (every pixel an N × N block);
+    // pictures, window sizes and mouse positions in events stay in picture pixels all the same.
     virtual std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height,
                                                         const char* title) = 0;
 

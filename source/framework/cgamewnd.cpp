@@ -134,20 +134,37 @@ CDC* CGameWnd::GetSurface()
 
 CString CGameWnd::GetSettingsFilePath() const
 {
-    const char* pszName = m_strSettingsFile;
+    return SettingsFilePath(m_strSettingsFile);
+}
+
+CString CGameWnd::SettingsFilePath(const CString& strName)
+{
+    const char* pszName = strName;
     if (pszName[0] == '\0' || pszName[0] == '/')
-        return m_strSettingsFile;
+        return strName;
     const std::string strFolder = UserConfigFolder("quarrix");
     if (strFolder.empty()) {
         // Never the current folder, which may be anywhere: the game keeps its choices in memory.
-        if (!m_bToldNoHome) {
+        static bool s_bToldNoHome = false;
+        if (!s_bToldNoHome) {
             std::fprintf(stderr, "Settings are not saved: there is no home folder (HOME is empty or not set, and the "
                                  "password database names none for this user)\n");
-            m_bToldNoHome = true;
+            s_bToldNoHome = true;
         }
         return CString("");
     }
     return CString((strFolder + "/" + pszName).c_str());
+}
+
+CString CGameWnd::GetDisplayScaleSetting(const CString& strPath)
+{
+    // Only read, so never written back.
+    Config config(static_cast<LPCTSTR>(strPath));
+    config.SetSection("Display");
+    const RefString* pValue = config.GetValue("Scale");
+    if (pValue == nullptr || pValue->GetLength() == 0)
+        return CString();
+    return CString(pValue->GetString());
 }
 
 CString CGameWnd::GetAboutText() const

@@ -98,11 +98,18 @@ public:
     // Throws runtime_error "Could not get a valid DC !" when the platform gives none.
     CDC* GetSurface();
 
-    // The settings file in use: m_strSettingsFile as it is when it is an absolute path, else that
-    // name in the user's configuration folder ($XDG_CONFIG_HOME/quarrix/, by default
-    // ~/.config/quarrix/). Read the start settings from this path. Empty, and said once on the
-    // error output, when the user has no home folder: the settings are then not kept.
+    // The settings file in use: SettingsFilePath(m_strSettingsFile). Read the start settings
+    // from this path.
     CString GetSettingsFilePath() const;
+    // A settings file name as it is when it is an absolute path, else that name in the user's
+    // configuration folder ($XDG_CONFIG_HOME/quarrix/, by default ~/.config/quarrix/). Empty, and
+    // said once on the error output, when the user has no home folder: the settings are then not
+    // kept.
+    static CString SettingsFilePath(const CString& strName);
+    // The text of entry Scale in section Display of that settings file (a path), empty when
+    // there is none. No window reads it: the program hands it to the machine's display before
+    // the window is made. The window's own writes of the file keep it.
+    static CString GetDisplayScaleSetting(const CString& strPath);
 
     // The text the About box shows: title, version, platform, credits, compiler and library.
     CString GetAboutText() const;
@@ -124,7 +131,6 @@ protected:
     CString m_strCredits;           // credits line of the About text
     CString m_strVersion;           // version of the About text
     CString m_strSettingsFile;      // settings file name; see GetSettingsFilePath
-    mutable bool m_bToldNoHome = false;     // the missing home folder has been reported
 
     static int s_nLanguage;         // LANGUAGE_GERMAN or LANGUAGE_ENGLISH; 0 at program start
 

@@ -100,7 +100,7 @@ CQRXWnd::CQRXWnd(HICON hIcon)
                                       g_rcPlayfield.bottom - m_sprPaddle.GetHeight() - PADDLE_ABOVE_BOTTOM));
     m_strVersion = "2.2";
     m_strCredits = "Written by Velmor; brought to the Linux desktop with SDL2.";
-    m_strSettingsFile = "quarrix.ini";
+    m_strSettingsFile = s_pszSettingsFile;
     ApplyStartSettings();
 }
 

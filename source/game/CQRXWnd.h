@@ -15,6 +15,7 @@
 class CQRXWnd : public CGameWnd {
 public:
     static constexpr int ROW_SLOTS = 15;        // row slots of the wall, used as a ring
+    static constexpr const char* s_pszSettingsFile = "quarrix.ini";
 
     // Builds the hidden window with every game object, reads the stored language and control
     // method and gives the window its menu bar. hIcon becomes the window's icon.

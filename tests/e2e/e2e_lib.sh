@@ -1,6 +1,6 @@
 # Helpers for the end-to-end tests and measurements in a real X server. Source it:
 #     . "$(dirname "$0")/e2e_lib.sh"
-#     e2e_start_xvfb                 # DISPLAY set, Xvfb stopped and $E2E_WORK removed at exit
+#     e2e_start_xvfb [3840x2160x24]  # DISPLAY set, Xvfb stopped and $E2E_WORK removed at exit
 #     win=$(e2e_find_window "Quarrix")
 #     e2e_screenshot shot            # the whole screen as $E2E_WORK/shot.png and raw RGB
 #     e2e_pixel shot 100 120         # "r g b" of screen point (100, 120)
@@ -19,14 +19,15 @@ e2e_cleanup() {
     return 0
 }
 
-# e2e_start_xvfb: a new Xvfb (1024 x 768 x 24, no reset when clients leave) on a display it picks
-# itself, so that tests running side by side never share one. Exports DISPLAY and the environment
-# the program needs there (dummy audio, no D-Bus, no GL for the window surface).
+# e2e_start_xvfb [SCREEN]: a new Xvfb (SCREEN as WxHxD, by default 1024x768x24; no reset when
+# clients leave) on a display it picks itself, so that tests running side by side never share one.
+# Exports DISPLAY and the environment the program needs there (dummy audio, no D-Bus, no GL for
+# the window surface).
 e2e_start_xvfb() {
     E2E_WORK=$(mktemp -d)
     trap e2e_cleanup EXIT
     trap 'exit 130' INT TERM
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3> "$E2E_WORK/display" \
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768x24}" -nolisten tcp -noreset 3> "$E2E_WORK/display" \
         > "$E2E_WORK/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     for _ in $(seq 200); do

@@ -1,6 +1,7 @@
 // The start settings: language and control method read from the settings file, the menu bar
 // without the keyboard entry, and what the file holds afterwards.
 
+#include "display_scale.h"
 #include "gamefixture.h"
 #include "menus.h"
 #include "test_files.h"
@@ -102,7 +103,13 @@ INSTANTIATE_TEST_SUITE_P(, StoredSettingsTest, ::testing::Values(
     StoredCase{"UnknownLanguage", "[Options]\nLanguage=7\n", LANGUAGE_ENGLISH, CONTROL_MOUSE,
                "[Options]\nLanguage=1\n"},
     StoredCase{"NegativeLanguage", "[Options]\nLanguage=-1\n", LANGUAGE_ENGLISH, CONTROL_MOUSE,
-               "[Options]\nLanguage=1\n"}),
+               "[Options]\nLanguage=1\n"},
+    // The display's entry is not the window's, but the window's writes keep it. A section whose
+    // only entry is stored again is left empty by the removal, so it comes again at the end.
+    StoredCase{"DisplayScaleBefore", "[Display]\nScale=3\n", LANGUAGE_ENGLISH, CONTROL_MOUSE,
+               "[Display]\nScale=3\n\n[Options]\nLanguage=1\n"},
+    StoredCase{"DisplayScaleAfter", "[Options]\nLanguage=0\n\n[Display]\nScale=3\n", LANGUAGE_GERMAN, CONTROL_MOUSE,
+               "[Display]\nScale=3\n\n[Options]\nLanguage=0\n"}),
     [](const ::testing::TestParamInfo<StoredCase>& param) { return std::string(param.param.pszName); });
 
 TEST_F(SettingsTest, ChoosingDeutschKeepsTheKeyboardEntryOut)
@@ -150,4 +157,51 @@ TEST_F(SettingsTest, TemporaryFilesOfAKilledWriteGoAtTheNextStart)
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"notes.txt", "quarrix.ini"}));
+}
+
+class DisplayScaleSettingTest : public GameTest {
+protected:
+    std::string SettingsText() const override
+    {
+        return "[Options]\nControl=1\nLanguage=1\n\n[Display]\nScale=3\n";
+    }
+};
+
+TEST_F(DisplayScaleSettingTest, LanguageAndControlChangesKeepTheEntry)
+{
+    EXPECT_EQ(ReadSettings(), "[Options]\nLanguage=1\nControl=1\n\n[Display]\nScale=3\n");
+    m_pSession->Command(ID_LANGUAGE_GERMAN);
+    EXPECT_EQ(ReadSettings(), "[Options]\nLanguage=0\nControl=1\n\n[Display]\nScale=3\n");
+    m_pSession->Command(ID_CONTROL_JOYSTICK);
+    EXPECT_EQ(ReadSettings(), "[Options]\nControl=4\nLanguage=0\n\n[Display]\nScale=3\n");
+}
+
+TEST_F(SettingsTest, DisplayScaleEntryIsReadFromTheSettingsFile)
+{
+    struct Case {
+        const char* pszFile;
+        int nRequested;
+    };
+    const Case aCases[] = {
+        {"[Display]\nScale=1\n", 1},
+        {"[Display]\nScale=2\n", 2},
+        {"[Options]\nLanguage=1\n\n[Display]\nScale=3\n", 3},
+        {"[Display]\nScale=4\n", 4},
+        {"[Display]\nScale=0\n", qrx::kAutoDisplayScale},
+        {"[Display]\nScale=9\n", qrx::kAutoDisplayScale},
+        {"[Display]\nScale=abc\n", qrx::kAutoDisplayScale},
+        {"[Display]\nScale=\n", qrx::kAutoDisplayScale},
+        {"[Options]\nLanguage=1\n", qrx::kAutoDisplayScale},
+        // Only the entry of section Display counts.
+        {"[Options]\nScale=2\n", qrx::kAutoDisplayScale},
+        {"Scale=2\n[Display]\n", qrx::kAutoDisplayScale},
+    };
+    for (const Case& c : aCases) {
+        WriteWholeFile(SettingsFile().string(), c.pszFile);
+        // As the program reads it before it makes the window.
+        CString strPath = CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile);
+        EXPECT_EQ(std::string(strPath), SettingsFile().string());
+        EXPECT_EQ(qrx::ParseDisplayScale(CGameWnd::GetDisplayScaleSetting(strPath)), c.nRequested) << c.pszFile;
+        EXPECT_EQ(ReadSettings(), c.pszFile) << "reading it writes nothing";
+    }
 }

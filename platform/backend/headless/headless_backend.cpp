@@ -1,5 +1,8 @@
 #include "headless_backend.h"
 
+#include "display_scale.h"
+#include "scale_copy.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -107,6 +110,13 @@ void HeadlessBackend::queue(InputEvent event)
         std::lock_guard lock(m_mutex);
         if (!event.window)
             event.window = m_lastShown ? m_lastShown : (m_windows.empty() ? nullptr : m_windows.back());
+        const bool mouse = event.kind == InputKind::MouseMove || event.kind == InputKind::MouseDown
+            || event.kind == InputKind::MouseUp;
+        if (mouse && event.window) {
+            const int scale = static_cast<HeadlessWindow*>(event.window)->scale();
+            event.x = ScreenToPicture(event.x, scale);
+            event.y = ScreenToPicture(event.y, scale);
+        }
         m_input.push_back(event);
     }
     m_wakeup.notify_all();
@@ -205,10 +215,17 @@ void HeadlessBackend::mouseUp(int x, int y, int button, HeadlessWindow* window)
     queue(e);
 }
 
+void HeadlessBackend::mouseMoveClient(int x, int y)
+{
+    const int scale = displayScale();
+    mouseMove(x * scale, (y + kMenuBarHeight) * scale);
+}
+
 void HeadlessBackend::clickClient(int x, int y, int button)
 {
-    mouseDown(x, y + kMenuBarHeight, button);
-    mouseUp(x, y + kMenuBarHeight, button);
+    const int scale = displayScale();
+    mouseDown(x * scale, (y + kMenuBarHeight) * scale, button);
+    mouseUp(x * scale, (y + kMenuBarHeight) * scale, button);
 }
 
 void HeadlessBackend::keyDown(UINT vk, unsigned modifiers, bool repeat)
@@ -301,10 +318,36 @@ std::unique_ptr<BackendWindow> HeadlessBackend::createWindow(int x, int y, int w
         if (m_windowCreationFails || width <= 0 || height <= 0)
             return nullptr;
     }
-    auto window = std::make_unique<HeadlessWindow>(*this, x, y, width, height, title);
+    int scale = 1;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_windows.empty())
+            m_windowScale = ChooseDisplayScale(m_requestedScale, width, height, m_usableWidth, m_usableHeight);
+        scale = m_windowScale;
+    }
+    auto window = std::make_unique<HeadlessWindow>(*this, x, y, width, height, scale, title);
     std::lock_guard lock(m_mutex);
     m_windows.push_back(window.get());
     return window;
+}
+
+void HeadlessBackend::requestDisplayScale(int factor)
+{
+    std::lock_guard lock(m_mutex);
+    m_requestedScale = factor;
+}
+
+void HeadlessBackend::setDisplayUsableSize(int width, int height)
+{
+    std::lock_guard lock(m_mutex);
+    m_usableWidth = width;
+    m_usableHeight = height;
+}
+
+int HeadlessBackend::displayScale() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_windows.empty() ? 1 : m_windowScale;
 }
 
 void HeadlessBackend::windowShown(HeadlessWindow* window)
@@ -536,12 +579,14 @@ bool HeadlessBackend::joystickState(int index, JoystickState& out)
 
 // ---- HeadlessWindow ----
 
-HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, int x, int y, int width, int height, const char* title)
+HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, int x, int y, int width, int height, int scale,
+                               const char* title)
     : m_backend(backend)
     , m_width(width)
     , m_height(height)
+    , m_scale(scale)
     , m_pixels(std::size_t(width) * std::size_t(height), 0)
-    , m_presented(std::size_t(width) * std::size_t(height), 0)
+    , m_presented(std::size_t(width) * std::size_t(scale) * std::size_t(height) * std::size_t(scale), 0)
     , m_title(title ? title : "")
     , m_position { x, y }
 {
@@ -562,12 +607,12 @@ void HeadlessWindow::present(const RECT* rects, int count)
         r.bottom = std::min<LONG>(r.bottom, m_height);
         if (r.left >= r.right || r.top >= r.bottom)
             continue;
-        for (LONG y = r.top; y < r.bottom; ++y) {
-            std::size_t row = std::size_t(y) * std::size_t(m_width);
-            std::copy(m_pixels.begin() + std::ptrdiff_t(row + std::size_t(r.left)),
-                      m_pixels.begin() + std::ptrdiff_t(row + std::size_t(r.right)),
-                      m_presented.begin() + std::ptrdiff_t(row + std::size_t(r.left)));
-        }
+        const int screenPitch = screenWidth();
+        ScaleCopy(m_pixels.data() + std::size_t(r.top) * std::size_t(m_width) + std::size_t(r.left), m_width,
+                  int(r.right - r.left), int(r.bottom - r.top),
+                  m_presented.data() + std::size_t(r.top) * std::size_t(m_scale) * std::size_t(screenPitch)
+                      + std::size_t(r.left) * std::size_t(m_scale),
+                  screenPitch, m_scale, ScreenPixels::AsPicture);
         // A long run (the simulator, a soak) presents millions of rectangles; only the newest
         // are kept, which is all a test looks at between two clearPresented calls.
         if (m_presentedRects.size() >= kMaxPresentedRects)
@@ -627,7 +672,14 @@ COLORREF HeadlessWindow::presentedPixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return 0xFFFFFFFF;
-    return m_presented[std::size_t(y) * std::size_t(m_width) + std::size_t(x)];
+    return screenPixel(x * m_scale, y * m_scale);
+}
+
+COLORREF HeadlessWindow::screenPixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= screenWidth() || y >= screenHeight())
+        return 0xFFFFFFFF;
+    return m_presented[std::size_t(y) * std::size_t(screenWidth()) + std::size_t(x)];
 }
 
 } // namespace qrx

@@ -10,10 +10,14 @@
 //     RunMessagesFor(100);                   // user.h: 100 ms pass, messages are dispatched
 //     EXPECT_EQ(backend.sounds().size(), 1u);
 //
-// Mouse positions are picture coordinates: a frame window's picture has its 19-pixel menu bar strip
-// on top, so client point (x, y) is picture point (x, y + kMenuBarHeight); the *Client helpers add it.
+// Mouse positions are the screen's, relative to the window: at display scale N, screen point
+// (x, y) is picture point (x / N, y / N), rounded down (N is 1 unless requestDisplayScale changed
+// it). A frame window's picture has its 19-pixel menu bar strip on top, so client point (x, y) is
+// picture point (x, y + kMenuBarHeight); the *Client helpers take client points and send the top
+// left screen pixel of that point's block.
 
 #include "backend.h"
+#include "display_scale.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -79,7 +83,7 @@ public:
     void mouseMove(int x, int y, HeadlessWindow* window = nullptr);
     void mouseDown(int x, int y, int button = 1, HeadlessWindow* window = nullptr);
     void mouseUp(int x, int y, int button = 1, HeadlessWindow* window = nullptr);
-    void mouseMoveClient(int x, int y) { mouseMove(x, y + kMenuBarHeight); }
+    void mouseMoveClient(int x, int y);
     void clickClient(int x, int y, int button = 1);  // down and up at client (x, y)
     void keyDown(UINT vk, unsigned modifiers = 0, bool repeat = false);
     void keyUp(UINT vk, unsigned modifiers = 0);
@@ -109,6 +113,16 @@ public:
     // The window icon size that the pretended display asks for (default 32).
     void setWindowIconSize(int size);
     int windowIconSize() const;
+    // The whole factor N at which windows show their pictures, every pixel an N × N block: 1 … 4,
+    // or kAutoDisplayScale for the one that suits the display (display_scale.h). It is fitted to
+    // the display when a window is made while none exists; windows made while one exists share
+    // its factor. Default 1.
+    void requestDisplayScale(int factor);
+    // The usable area of the pretended display, which display scales are fitted to (default
+    // 3840 × 2160, where every factor 1 … 4 fits and the automatic one is 2).
+    void setDisplayUsableSize(int width, int height);
+    // The display scale of the windows alive; 1 when there is none.
+    int displayScale() const;
 
     // ---- Sound ----
     // The sounds requested since the last clearSounds, in order (the newest 2048 to 4096 of them
@@ -179,6 +193,10 @@ private:
     bool m_focusOnShow = true;
     bool m_windowCreationFails = false;
     int m_windowIconSize = 32;
+    int m_requestedScale = 1;
+    int m_windowScale = 1;  // the factor of the windows alive
+    int m_usableWidth = 3840;
+    int m_usableHeight = 2160;
     std::deque<InputEvent> m_input;
     std::vector<HeadlessWindow*> m_windows;
     HeadlessWindow* m_lastShown = nullptr;
@@ -194,7 +212,7 @@ private:
 
 class HeadlessWindow final : public BackendWindow {
 public:
-    HeadlessWindow(HeadlessBackend& backend, int x, int y, int width, int height, const char* title);
+    HeadlessWindow(HeadlessBackend& backend, int x, int y, int width, int height, int scale, const char* title);
     ~HeadlessWindow() override;
 
     int width() const override { return m_width; }
@@ -210,12 +228,18 @@ public:
     void placeOver(BackendWindow* owner) override;
     void activate() override;
 
-    // What the screen shows: the picture as of the last present of each pixel (black before).
+    // What the screen shows for the picture's pixel (x, y) as of its last present (black
+    // before): the top left screen pixel of its block.
     COLORREF presentedPixel(int x, int y) const;
     // The same for a point of a frame window's client area (below the menu bar strip).
     COLORREF presentedClientPixel(int x, int y) const { return presentedPixel(x, y + HeadlessBackend::kMenuBarHeight); }
-    // The rectangles presented since the last clearPresented, in order (the newest 32768 to
-    // 65536 of them in a long run).
+    // The display scale N, and the screen's pixels of the window: width() · N × height() · N.
+    int scale() const { return m_scale; }
+    int screenWidth() const { return m_width * m_scale; }
+    int screenHeight() const { return m_height * m_scale; }
+    COLORREF screenPixel(int x, int y) const;  // 0xFFFFFFFF outside
+    // The rectangles presented since the last clearPresented, in picture pixels, in order (the
+    // newest 32768 to 65536 of them in a long run).
     const std::vector<RECT>& presentedRects() const { return m_presentedRects; }
     static constexpr std::size_t kMaxPresentedRects = 65536;
     void clearPresented() { m_presentedRects.clear(); }
@@ -232,8 +256,9 @@ private:
     HeadlessBackend& m_backend;
     int m_width;
     int m_height;
+    int m_scale;
     std::vector<std::uint32_t> m_pixels;
-    std::vector<std::uint32_t> m_presented;
+    std::vector<std::uint32_t> m_presented;  // screenWidth() × screenHeight()
     std::vector<RECT> m_presentedRects;
     std::string m_title;
     bool m_visible = false;

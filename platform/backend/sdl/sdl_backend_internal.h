@@ -78,8 +78,11 @@ public:
     void detachVirtualJoystick(int index) override;
     COLORREF surfacePixel(BackendWindow* window, int x, int y) override;
     int audioBufferFrames() const override;
+    void requestDisplayScale(int factor) override { m_requestedScale = factor; }
 
     void windowGone(SdlWindow* window);
+    // The display scale for a window of that picture at (x, y), from the display it opens on.
+    int fittedScale(int x, int y, int width, int height) const;
     bool translate(const void* sdlEvent, InputEvent& out);
     void* openJoystick(int index);  // SDL_Joystick*, with the joystick lock held
 
@@ -102,6 +105,8 @@ public:
     int m_wakeFd = -1;
     std::uint64_t m_lastPump = 0;
     std::map<std::uint32_t, SdlWindow*> m_windows;  // by SDL window id
+    int m_requestedScale = 1;
+    int m_windowScale = 1;  // the display scale of the windows alive
     std::vector<SdlWindow*> m_windowOrder;
     // SIGTERM, SIGINT and SIGHUP are blocked in every thread and read from a signalfd by one
     // thread, which only sets this and wakes the loop: the loop turns it into a close request.

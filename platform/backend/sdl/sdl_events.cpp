@@ -1,5 +1,7 @@
 #include "sdl_window.h"
 
+#include "display_scale.h"
+
 #include <SDL.h>
 
 namespace qrx {
@@ -64,6 +66,12 @@ unsigned MouseButtons(Uint32 state)
     return b;
 }
 
+// A mouse position on the window, in the screen's pixels, as a position in its picture.
+int PicturePosition(const SdlWindow* window, int screen)
+{
+    return window ? ScreenToPicture(screen, window->scale()) : screen;
+}
+
 } // namespace
 
 
@@ -106,26 +114,30 @@ bool SdlBackendImpl::translate(const void* sdlEvent, InputEvent& out)
         out.window = window;
         return true;
     }
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
+        SdlWindow* window = windowOf(ev.motion.windowID);
         out.kind = InputKind::MouseMove;
-        out.window = windowOf(ev.motion.windowID);
-        out.x = ev.motion.x;
-        out.y = ev.motion.y;
+        out.window = window;
+        out.x = PicturePosition(window, ev.motion.x);
+        out.y = PicturePosition(window, ev.motion.y);
         out.buttons = MouseButtons(ev.motion.state);
         out.modifiers = Modifiers(Uint16(SDL_GetModState()));
         return out.window != nullptr;
+    }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
+        SdlWindow* window = windowOf(ev.button.windowID);
         out.kind = ev.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp;
-        out.window = windowOf(ev.button.windowID);
-        out.x = ev.button.x;
-        out.y = ev.button.y;
+        out.window = window;
+        out.x = PicturePosition(window, ev.button.x);
+        out.y = PicturePosition(window, ev.button.y);
         out.button = ev.button.button == SDL_BUTTON_LEFT ? 1 : ev.button.button == SDL_BUTTON_RIGHT ? 2
             : ev.button.button == SDL_BUTTON_MIDDLE                                            ? 3
                                                                                                : 0;
         out.buttons = MouseButtons(SDL_GetMouseState(nullptr, nullptr));
         out.modifiers = Modifiers(Uint16(SDL_GetModState()));
         return out.window != nullptr && out.button != 0;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         out.kind = ev.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp;

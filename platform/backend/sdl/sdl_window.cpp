@@ -1,16 +1,20 @@
 #include "sdl_window.h"
 
+#include "display_scale.h"
+#include "scale_copy.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace qrx {
 
-SdlWindow::SdlWindow(SdlBackendImpl& backend, SDL_Window* window, int width, int height)
+SdlWindow::SdlWindow(SdlBackendImpl& backend, SDL_Window* window, int width, int height, int scale)
     : m_backend(backend)
     , m_window(window)
     , m_width(width)
     , m_height(height)
+    , m_scale(scale)
     , m_pixels(std::size_t(width) * std::size_t(height), 0)
 {
 }
@@ -34,12 +38,13 @@ void SdlWindow::present(const RECT* rects, int count)
         RECT r = rects[i];
         r.left = std::max<LONG>(r.left, 0);
         r.top = std::max<LONG>(r.top, 0);
-        r.right = std::min<LONG>(r.right, std::min(m_width, surface->w));
-        r.bottom = std::min<LONG>(r.bottom, std::min(m_height, surface->h));
+        r.right = std::min<LONG>(r.right, std::min(m_width, surface->w / m_scale));
+        r.bottom = std::min<LONG>(r.bottom, std::min(m_height, surface->h / m_scale));
         if (r.left >= r.right || r.top >= r.bottom)
             continue;
         copyToSurface(surface, r);
-        sent.push_back(SDL_Rect { int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top) });
+        sent.push_back(SDL_Rect { int(r.left) * m_scale, int(r.top) * m_scale, int(r.right - r.left) * m_scale,
+                                  int(r.bottom - r.top) * m_scale });
     }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
@@ -146,40 +151,58 @@ COLORREF SdlWindow::surfacePixel(int x, int y)
 void SdlWindow::copyToSurface(SDL_Surface* surface, const RECT& r)
 {
     const std::uint32_t format = surface->format->format;
-    for (LONG y = r.top; y < r.bottom; ++y) {
-        const std::uint32_t* src = m_pixels.data() + std::size_t(y) * std::size_t(m_width);
-        auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
-        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-            // The screen wants 0x00RRGGBB: red and blue change places.
-            for (LONG x = r.left; x < r.right; ++x) {
-                std::uint32_t c = src[x];
-                dst[x] = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-            }
-        } else if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) {
-            for (LONG x = r.left; x < r.right; ++x)
-                dst[x] = 0xFF000000u | src[x];
-        } else {
-            // Any other surface format: slow but right.
-            auto* row = static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-            const int bpp = surface->format->BytesPerPixel;
-            for (LONG x = r.left; x < r.right; ++x) {
-                std::uint32_t c = src[x];
-                std::uint32_t v = SDL_MapRGB(surface->format, GetRValue(c), GetGValue(c), GetBValue(c));
-                std::memcpy(row + x * bpp, &v, std::size_t(std::min(bpp, 4)));
-            }
+    const bool rgb = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    const bool bgr = format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
+    auto* screen = static_cast<std::uint8_t*>(surface->pixels);
+    if (rgb || bgr) {
+        // Four bytes a pixel, so the pitch is whole pixels.
+        ScaleCopy(m_pixels.data() + std::size_t(r.top) * std::size_t(m_width) + std::size_t(r.left), m_width,
+                  int(r.right - r.left), int(r.bottom - r.top),
+                  reinterpret_cast<std::uint32_t*>(screen + r.top * m_scale * surface->pitch) + r.left * m_scale,
+                  surface->pitch / 4, m_scale, rgb ? ScreenPixels::OpaqueRgb : ScreenPixels::OpaqueBgr);
+        return;
+    }
+    // Any other surface format: slow but right.
+    const int bpp = surface->format->BytesPerPixel;
+    for (LONG y = r.top * m_scale; y < r.bottom * m_scale; ++y) {
+        const std::uint32_t* src = m_pixels.data() + std::size_t(y / m_scale) * std::size_t(m_width);
+        auto* row = screen + y * surface->pitch;
+        for (LONG x = r.left * m_scale; x < r.right * m_scale; ++x) {
+            std::uint32_t c = src[x / m_scale];
+            std::uint32_t v = SDL_MapRGB(surface->format, GetRValue(c), GetGValue(c), GetBValue(c));
+            std::memcpy(row + x * bpp, &v, std::size_t(std::min(bpp, 4)));
         }
     }
 }
 
+int SdlBackendImpl::fittedScale(int x, int y, int width, int height) const
+{
+    SDL_Point corner { x, y };
+    int display = SDL_GetPointDisplayIndex(&corner);
+    if (display < 0)
+        display = 0;
+    SDL_Rect usable {};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        // Nothing to fit to: a factor asked for is taken as it is.
+        return m_requestedScale >= 1 && m_requestedScale <= kMaxDisplayScale ? m_requestedScale : 1;
+    }
+    return ChooseDisplayScale(m_requestedScale, width, height, usable.w, usable.h);
+}
+
 std::unique_ptr<BackendWindow> SdlBackendImpl::createWindow(int x, int y, int width, int height, const char* title)
 {
-    SDL_Window* window = SDL_CreateWindow(title ? title : "", x, y, width, height, SDL_WINDOW_HIDDEN);
+    if (m_windowOrder.empty())
+        m_windowScale = fittedScale(x, y, width, height);
+    const int scale = m_windowScale;
+    // Not resizable: the window keeps the enlarged picture's size.
+    SDL_Window* window
+        = SDL_CreateWindow(title ? title : "", x, y, width * scale, height * scale, SDL_WINDOW_HIDDEN);
     if (!window) {
         std::fprintf(stderr, "Cannot create a window: %s\n", SDL_GetError());
         return nullptr;
     }
     DeselectScreenWideRawInput(window);
-    auto result = std::make_unique<SdlWindow>(*this, window, width, height);
+    auto result = std::make_unique<SdlWindow>(*this, window, width, height, scale);
     m_windows[SDL_GetWindowID(window)] = result.get();
     m_windowOrder.push_back(result.get());
     return result;

@@ -13,7 +13,8 @@ namespace qrx {
 
 class SdlWindow final : public BackendWindow {
 public:
-    SdlWindow(SdlBackendImpl& backend, SDL_Window* window, int width, int height);
+    // The SDL window is width·scale × height·scale.
+    SdlWindow(SdlBackendImpl& backend, SDL_Window* window, int width, int height, int scale);
     ~SdlWindow() override;
 
     int width() const override { return m_width; }
@@ -31,7 +32,9 @@ public:
     void activate() override;
 
     SDL_Window* sdlWindow() const { return m_window; }
-    // The pixel at (x, y) of the window surface as 0x00BBGGRR; 0xFFFFFFFF outside or without one.
+    int scale() const { return m_scale; }
+    // The pixel at (x, y) of the window surface (the screen's pixels, not the picture's) as
+    // 0x00BBGGRR; 0xFFFFFFFF outside or without one.
     COLORREF surfacePixel(int x, int y);
 
 private:
@@ -41,6 +44,7 @@ private:
     SDL_Window* m_window;
     int m_width;
     int m_height;
+    int m_scale;
     std::vector<std::uint32_t> m_pixels;
     std::vector<SDL_Rect> m_sent;  // present's rectangles for SDL, kept to reuse its storage
 };

@@ -94,6 +94,75 @@ TEST(HeadlessBackend, PresentCopiesOnlyTheRectanglesGiven)
     EXPECT_EQ(backend.createWindow(0, 0, 8, 4, "w"), nullptr);
 }
 
+TEST(HeadlessBackend, ScaledWindowShowsEachPresentedPixelAsABlock)
+{
+    qrx::HeadlessBackend backend;
+    backend.requestDisplayScale(2);
+    auto window = backend.createWindow(0, 0, 8, 4, "w");
+    ASSERT_NE(window, nullptr);
+    auto* screen = static_cast<qrx::HeadlessWindow*>(window.get());
+    EXPECT_EQ(window->width(), 8) << "the program's picture keeps its own size";
+    EXPECT_EQ(window->pitch(), 8);
+    ASSERT_EQ(screen->screenWidth(), 16);
+    ASSERT_EQ(screen->screenHeight(), 8);
+    for (int i = 0; i < 32; ++i)
+        window->pixels()[i] = RGB(i, 0, 0);
+    RECT rect { 1, 1, 3, 2 };
+    window->present(&rect, 1);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 2 && y < 4;
+            EXPECT_EQ(screen->screenPixel(x, y), inside ? RGB(8 + x / 2, 0, 0) : 0u) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(screen->presentedPixel(2, 1), RGB(10, 0, 0));
+    ASSERT_EQ(screen->presentedRects().size(), 1u);
+    EXPECT_EQ(screen->presentedRects()[0].right, 3) << "rectangles are recorded in picture pixels";
+}
+
+TEST(HeadlessBackend, MousePositionsOnAScaledWindowAreDividedRoundingDown)
+{
+    qrx::HeadlessBackend backend;
+    backend.requestDisplayScale(2);
+    auto window = backend.createWindow(0, 0, 592, 424, "w");
+    backend.mouseMove(201, 41);
+    backend.mouseDown(199, 0);
+    backend.mouseUp(1183, 847);
+    backend.clickClient(100, 20);  // client point: the top left screen pixel of its block
+    const POINT expected[] = { { 100, 20 }, { 99, 0 }, { 591, 423 }, { 100, 39 }, { 100, 39 } };
+    for (const POINT& point : expected) {
+        qrx::InputEvent event;
+        ASSERT_TRUE(backend.pollInput(event));
+        EXPECT_EQ(event.window, window.get());
+        EXPECT_EQ(event.x, point.x);
+        EXPECT_EQ(event.y, point.y);
+    }
+    qrx::InputEvent event;
+    EXPECT_FALSE(backend.pollInput(event));
+}
+
+TEST(HeadlessBackend, DisplayScaleIsFittedToTheDisplayAndSharedByTheWindowsAlive)
+{
+    qrx::HeadlessBackend backend;
+    EXPECT_EQ(static_cast<qrx::HeadlessWindow*>(backend.createWindow(0, 0, 592, 424, "w").get())->scale(), 1)
+        << "unscaled unless asked";
+    backend.setDisplayUsableSize(1920, 1080);
+    backend.requestDisplayScale(4);
+    auto first = backend.createWindow(0, 0, 592, 424, "w");
+    EXPECT_EQ(static_cast<qrx::HeadlessWindow*>(first.get())->scale(), 2) << "4 does not fit 1920 x 1080";
+    backend.requestDisplayScale(3);
+    backend.setDisplayUsableSize(3840, 2160);
+    auto second = backend.createWindow(0, 0, 200, 100, "box");
+    EXPECT_EQ(static_cast<qrx::HeadlessWindow*>(second.get())->scale(), 2) << "a window made beside another";
+    EXPECT_EQ(backend.displayScale(), 2);
+    first.reset();
+    second.reset();
+    EXPECT_EQ(backend.displayScale(), 1);
+    backend.requestDisplayScale(qrx::kAutoDisplayScale);
+    auto third = backend.createWindow(0, 0, 592, 424, "w");
+    EXPECT_EQ(static_cast<qrx::HeadlessWindow*>(third.get())->scale(), 2) << "automatic on 3840 x 2160";
+}
+
 TEST(HeadlessBackend, InstallsItselfAndRecordsWhatTheProgramShows)
 {
     {

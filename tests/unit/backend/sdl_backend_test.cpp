@@ -129,6 +129,37 @@ TEST_F(SdlBackendTest, WindowSurfaceShowsThePresentedRectanglesOnly)
     window.reset();
 }
 
+TEST_F(SdlBackendTest, ScaledWindowSurfaceShowsEachPresentedPixelAsABlock)
+{
+    // The dummy driver's display is 1024 x 768.
+    backend->requestDisplayScale(2);
+    auto window = backend->createWindow(10, 10, 200, 100, "scaled");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->width(), 200) << "the program's picture keeps its own size";
+    EXPECT_EQ(window->pitch(), 200);
+    window->show(true);
+    const COLORREF orange = RGB(250, 120, 10);
+    window->pixels()[50 * window->pitch() + 60] = orange;
+    window->pixels()[50 * window->pitch() + 61] = RGB(1, 2, 3);  // changed but never presented
+    RECT changed { 60, 50, 61, 51 };
+    window->present(&changed, 1);
+    for (int y = 99; y <= 102; ++y)
+        for (int x = 119; x <= 123; ++x)
+            EXPECT_EQ(backend->surfacePixel(window.get(), x, y), x >= 120 && x < 122 && y >= 100 && y < 102 ? orange : 0u)
+                << x << ", " << y;
+    EXPECT_EQ(backend->surfacePixel(window.get(), 399, 199), 0u);
+    EXPECT_EQ(backend->surfacePixel(window.get(), 400, 0), 0xFFFFFFFFu) << "the window is 400 x 200";
+    EXPECT_EQ(backend->surfacePixel(window.get(), 0, 200), 0xFFFFFFFFu);
+    window.reset();
+
+    // 4 x 592 does not fit 1024: the factor is the largest that does.
+    backend->requestDisplayScale(4);
+    window = backend->createWindow(0, 0, 592, 424, "fitted");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(backend->surfacePixel(window.get(), 591, 423), 0u);
+    EXPECT_EQ(backend->surfacePixel(window.get(), 592, 0), 0xFFFFFFFFu);
+}
+
 TEST_F(SdlBackendTest, DeadlinesRunOnTheLoopThreadNeverBeforeTheirTimes)
 {
     qrx::DeadlineList& deadlines = backend->deadlines();

@@ -1,0 +1,119 @@
+#!/bin/sh
+# The real game at a display scale in a 3840 x 2160 screen (Xvfb), driven by xdotool: by itself it
+# picks 2 there (a 1184 x 848 window), with Scale=3 in its settings file 3 (1776 x 1272); either
+# way the window shows the picture of the unscaled game (592 x 424, menu bar included) with every
+# pixel a block; a click on a scaled menu title opens its drop-down; the paddle follows the mouse.
+#
+# Usage: scale_e2e.sh BUILD_DIR
+set -eu
+game="$1/quarrix"
+. "$(dirname "$0")/e2e_lib.sh"
+e2e_start_xvfb 3840x2160x24
+work="$E2E_WORK"
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+ok() {
+    echo "ok: $*"
+}
+settle() { sleep "${1:-0.4}"; }
+
+MENU=19   # the menu bar strip above the client area
+pid=""
+win=""
+# start NAME [SCALE]: the game with a settings folder of its own, holding [Display] Scale=SCALE
+# when given; sets pid and win.
+start() {
+    export XDG_CONFIG_HOME="$work/$1"
+    mkdir -p "$XDG_CONFIG_HOME/quarrix"
+    [ -z "${2:-}" ] || printf '[Display]\nScale=%s\n' "$2" > "$XDG_CONFIG_HOME/quarrix/quarrix.ini"
+    # The pointer away from where the window opens, so that nothing is under it.
+    xdotool mousemove 3000 2000
+    e2e_run "$1" "$game"
+    pid=$E2E_PID
+    win=$(e2e_find_window "Velmor's Quarrix" 10)
+    [ -n "$win" ] || { echo "FAIL: the game window ($1) did not appear"; exit 1; }
+    settle 0.8
+}
+stop() {
+    kill "$pid"
+    wait "$pid" || true
+    pid=""
+}
+size() {
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    echo "${WIDTH}x${HEIGHT}"
+}
+shot() {
+    $IM/import -window "$win" "$work/$1.png"
+}
+# same_scaled SMALL BIG N: whether shot BIG is shot SMALL with every pixel an N x N block.
+same_scaled() {
+    $IM/convert "$work/$1.png" -sample "$(($3 * 100))%" "$work/$1-x$3.png"
+    n=$($IM/compare -metric AE "$work/$1-x$3.png" "$work/$2.png" null: 2>&1 | sed 's/ .*//')
+    [ "$n" = 0 ] || { echo "($2 differs from $1 enlarged $3 times in $n pixels)"; return 1; }
+}
+# count NAME X Y W H: the coloured (not black) pixels of that rectangle of shot NAME
+count() {
+    $IM/convert "$work/$1.png" -crop "${4}x${5}+$2+$3" +repage "rgb:$work/crop.rgb"
+    od -An -tu1 -v -w3 "$work/crop.rgb" | awk '{ if ($1 + $2 + $3 > 0) n++ } END { print n + 0 }'
+}
+# click X Y: a left click at that point of the window
+click() {
+    xdotool mousemove --window "$win" "$1" "$2"
+    settle 0.2
+    xdotool click 1
+    settle 0.4
+}
+
+# The unscaled game for comparison: its title, then the "Game" menu clicked open.
+start unscaled 1
+[ "$(size)" = 592x424 ] && ok "Scale=1: 592 x 424" || fail "Scale=1: the window is $(size)"
+shot title-1
+click 10 9
+shot menu-1
+stop
+
+# Automatic: 2 in this screen.
+start automatic
+[ "$(size)" = 1184x848 ] && ok "automatic scale: 1184 x 848" || fail "automatic scale: the window is $(size)"
+shot title-2
+same_scaled title-1 title-2 2 && ok "title picture doubled" || fail "the title is not the unscaled one doubled"
+# The last screen pixel of the block of picture point (10, 9), on the "Game" title.
+click 21 19
+shot menu-2
+same_scaled menu-1 menu-2 2 && ok "a click on the scaled menu title opens the menu, doubled" \
+    || fail "the open menu is not the unscaled one doubled"
+xdotool key --window "$win" Escape Escape
+settle 0.3
+xdotool key --window "$win" ctrl+n
+settle 0.3
+# Client point (200, 300) is screen point (400, 638) and its block; the paddle's top is at y 358.
+xdotool mousemove --window "$win" 401 $(((300 + MENU) * 2 + 1))
+settle 0.4
+shot paddle-200
+p=$(count paddle-200 400 $(((358 + MENU) * 2)) 80 44)
+[ "$p" -gt 1600 ] && ok "paddle under screen x 401 (client x 200)" || fail "paddle: $p pixels at client x 200"
+xdotool mousemove --window "$win" 200 $(((300 + MENU) * 2))
+settle 0.4
+shot paddle-100
+p=$(count paddle-100 200 $(((358 + MENU) * 2)) 80 44)
+old=$(count paddle-100 360 $(((358 + MENU) * 2)) 120 44)
+[ "$p" -gt 1600 ] && [ "$old" -lt 400 ] && ok "the paddle follows the scaled mouse to client x 100" \
+    || fail "after the move: $p paddle pixels at client x 100, $old left at x 200"
+stop
+
+# Scale=3 from the settings file; the game's own write at start keeps it.
+start three 3
+[ "$(size)" = 1776x1272 ] && ok "Scale=3: 1776 x 1272" || fail "Scale=3: the window is $(size)"
+shot title-3
+same_scaled title-1 title-3 3 && ok "title picture tripled" || fail "the title is not the unscaled one tripled"
+stop
+grep -q '^Scale=3$' "$work/three/quarrix/quarrix.ini" && ok "the settings file keeps Scale=3" \
+    || fail "settings file: $(cat "$work/three/quarrix/quarrix.ini")"
+
+[ "$failures" = 0 ] && echo "all passed" || echo "$failures failed"
+exit "$failures"
