@@ -141,10 +141,10 @@ public:
     // A sound is still playing (the headless backend's sounds end at once).
     virtual bool soundPlaying() = 0;
 
-    // Joysticks attached now; index 0 is the first. Any thread.
+    // Joysticks attached now; index 0 is the first.
     virtual int joystickCount() = 0;
     virtual bool joystickInfo(int index, JoystickInfo& out) = 0;
-    // Reads the joystick now; false when there is no such joystick. Any thread.
+    // Reads the joystick now; false when there is no such joystick.
     virtual bool joystickState(int index, JoystickState& out) = 0;
 
     // A modal message box (uType: MB_OK, MB_OKCANCEL, MB_YESNO with an MB_ICON... style); returns

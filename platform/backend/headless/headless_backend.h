@@ -145,6 +145,7 @@ private:
     void windowShown(HeadlessWindow* window);
     void windowGone(HeadlessWindow* window);
     void queue(InputEvent event);
+    void moveClockTo(std::uint64_t ms);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wakeup;
