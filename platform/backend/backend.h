@@ -125,9 +125,10 @@ public:
 
     // Takes the next input event without waiting; false when none is waiting.
     virtual bool pollInput(InputEvent& out) = 0;
-    // Sleeps until an input event is waiting, wake() is called or the next deadline is due (the
-    // message loop runs the due callbacks afterwards). Returns at once when something is waiting
-    // already or a wake() is pending.
+    // Runs the deadline callbacks that are due; with none, sleeps until an input event is waiting,
+    // wake() is called or the next deadline is due, whose callbacks run in this call or the next
+    // (after the input that came before them has been taken). Returns at once when input is
+    // waiting already or a wake() is pending.
     virtual void waitForEvent() = 0;
     // Ends the current or next waitForEvent. Any thread (the message queue calls it after a post).
     virtual void wake() = 0;
