@@ -136,9 +136,10 @@ public:
 
     // Takes the next input event without waiting; false when none is waiting.
     virtual bool pollInput(InputEvent& out) = 0;
-    // Sleeps until an input event is waiting, wake() is called or the next deadline is due (the
-    // message loop runs the due callbacks afterwards). Returns at once when something is waiting
-    // already or a wake() is pending.
+    // Runs the deadline callbacks that are due; with none, sleeps until an input event is waiting,
+    // wake() is called or the next deadline is due, whose callbacks run in this call or the next
+    // (after the input that came before them has been taken). Returns at once when input is
+    // waiting already or a wake() is pending.
     virtual void waitForEvent() = 0;
     // Ends the current or next waitForEvent. Any thread (the message queue calls it after a post).
     virtual void wake() = 0;
@@ -152,10 +153,10 @@ public:
     // A sound is still playing (the headless backend's sounds end at once).
     virtual bool soundPlaying() = 0;
 
-    // Joysticks attached now; index 0 is the first. Any thread.
+    // Joysticks attached now; index 0 is the first.
     virtual int joystickCount() = 0;
     virtual bool joystickInfo(int index, JoystickInfo& out) = 0;
-    // Reads the joystick now; false when there is no such joystick. Any thread.
+    // Reads the joystick now; false when there is no such joystick.
     virtual bool joystickState(int index, JoystickState& out) = 0;
 
     // A message box is about to be shown; the platform draws and runs it in a window of its own.

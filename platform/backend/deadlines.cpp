@@ -18,15 +18,20 @@ int DeadlineList::addMark(std::uint64_t due)
     return id;
 }
 
-DeadlineList::Entry* DeadlineList::find(int id)
+namespace {
+
+template<typename Entries>
+auto* Find(Entries& entries, int id)
 {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const Entry& e) { return e.id == id; });
-    return it == m_entries.end() ? nullptr : &*it;
+    auto it = std::find_if(entries.begin(), entries.end(), [id](const auto& e) { return e.id == id; });
+    return it == entries.end() ? nullptr : &*it;
 }
+
+} // namespace
 
 void DeadlineList::rearm(int id, std::uint64_t due)
 {
-    if (Entry* entry = find(id))
+    if (Entry* entry = Find(m_entries, id))
         entry->due = due;
 }
 
@@ -37,23 +42,15 @@ void DeadlineList::remove(int id)
 
 std::uint64_t DeadlineList::due(int id) const
 {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const Entry& e) { return e.id == id; });
-    return it == m_entries.end() ? kNever : it->due;
+    const Entry* entry = Find(m_entries, id);
+    return entry ? entry->due : kNever;
 }
 
-std::uint64_t DeadlineList::next() const
-{
-    std::uint64_t next = kNever;
-    for (const Entry& e : m_entries)
-        next = std::min(next, e.due);
-    return next;
-}
-
-std::uint64_t DeadlineList::nextCall() const
+std::uint64_t DeadlineList::earliest(bool callsOnly) const
 {
     std::uint64_t next = kNever;
     for (const Entry& e : m_entries) {
-        if (e.onDue)
+        if (e.onDue || !callsOnly)
             next = std::min(next, e.due);
     }
     return next;

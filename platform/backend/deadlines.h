@@ -26,10 +26,9 @@ public:
     void remove(int id);
     // The entry's next due time; kNever when there is no such entry.
     std::uint64_t due(int id) const;
-    // The earliest due time of any entry; kNever when there is none.
-    std::uint64_t next() const;
-    // The earliest due time of an entry with a callback; kNever when there is none.
-    std::uint64_t nextCall() const;
+    // The earliest due time of any entry, or of an entry with a callback; kNever when none.
+    std::uint64_t next() const { return earliest(false); }
+    std::uint64_t nextCall() const { return earliest(true); }
     // Runs the one callback due earliest, if it is due by `limit` (equal times: the older entry
     // first), and moves its entry on. Returns its due time, or kNever when none was due.
     std::uint64_t runNext(std::uint64_t limit);
@@ -47,7 +46,7 @@ private:
         std::uint64_t period = 0;
         std::shared_ptr<const std::function<void()>> onDue;  // null for a mark
     };
-    Entry* find(int id);
+    std::uint64_t earliest(bool callsOnly) const;
     std::vector<Entry> m_entries;  // a handful: a scan is cheaper than any ordered container
     int m_nextId = 1;
     std::uint64_t m_calls = 0;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -30,7 +29,7 @@ struct Capture {
     UINT lastButtons = 0;
 };
 
-std::shared_ptr<Capture> s_captures[kCapturable];
+Capture s_captures[kCapturable];  // deadline 0: not captured
 
 // One period of a capture, run by the message loop as a deadline: it reads the joystick and posts.
 void Poll(Capture& capture)
@@ -119,20 +118,14 @@ MMRESULT joySetCapture(HWND hwnd, UINT uJoyID, UINT uPeriod, BOOL fChanged)
     qrx::JoystickState probe;
     if (!backend.joystickState(int(uJoyID), probe))
         return JOYERR_UNPLUGGED;
-    if (auto& current = s_captures[uJoyID]) {
-        // A capture whose window is gone has ended with its window.
-        if (IsWindow(current->hwnd))
-            return JOYERR_NOCANDO;
-        backend.deadlines().remove(current->deadline);
-        current.reset();
-    }
-    auto capture = std::make_shared<Capture>();
-    capture->hwnd = hwnd;
-    capture->joystick = uJoyID;
-    capture->changedOnly = fChanged != FALSE;
+    Capture& capture = s_captures[uJoyID];
+    // A capture whose window is gone has ended with its window.
+    if (capture.deadline && IsWindow(capture.hwnd))
+        return JOYERR_NOCANDO;
+    backend.deadlines().remove(capture.deadline);
+    capture = Capture { hwnd, uJoyID, fChanged != FALSE };
     UINT period = std::clamp(uPeriod, kPeriodMin, kPeriodMax);
-    capture->deadline = backend.deadlines().add(backend.now() + period, period, [capture] { Poll(*capture); });
-    s_captures[uJoyID] = capture;
+    capture.deadline = backend.deadlines().add(backend.now() + period, period, [&capture] { Poll(capture); });
     return JOYERR_NOERROR;
 }
 
@@ -142,9 +135,8 @@ MMRESULT joyReleaseCapture(UINT uJoyID)
         return JOYERR_PARMS;
     if (uJoyID >= kCapturable)
         return JOYERR_NOERROR;
-    if (auto& capture = s_captures[uJoyID]) {
-        qrx::CurrentBackend().deadlines().remove(capture->deadline);
-        capture.reset();
-    }
+    if (s_captures[uJoyID].deadline)
+        qrx::CurrentBackend().deadlines().remove(s_captures[uJoyID].deadline);
+    s_captures[uJoyID] = Capture {};
     return JOYERR_NOERROR;
 }

@@ -59,34 +59,29 @@ std::uint64_t HeadlessBackend::now()
     return m_now;
 }
 
-void HeadlessBackend::advanceTo(std::uint64_t ms)
+void HeadlessBackend::moveClockTo(std::uint64_t ms)
 {
-    if (std::this_thread::get_id() != m_loopThread) {
-        // The deadlines belong to the loop's thread: it serves what fell due when it wakes.
-        {
-            std::lock_guard lock(m_mutex);
-            m_now = std::max(m_now, ms);
-        }
-        m_wakeup.notify_all();
-        return;
-    }
-    DeadlineList& list = deadlines();
-    const bool outer = !m_advancing;
-    m_advancing = true;
-    for (std::uint64_t due = list.nextCall(); due <= ms; due = list.nextCall()) {
-        {
-            std::lock_guard lock(m_mutex);
-            m_now = std::max(m_now, due);
-        }
-        list.runNext(due);
-    }
-    if (outer)
-        m_advancing = false;
     {
         std::lock_guard lock(m_mutex);
         m_now = std::max(m_now, ms);
     }
     m_wakeup.notify_all();
+}
+
+void HeadlessBackend::advanceTo(std::uint64_t ms)
+{
+    // The deadlines belong to the loop's thread: it serves what fell due when it wakes.
+    if (std::this_thread::get_id() == m_loopThread) {
+        DeadlineList& list = deadlines();
+        const bool outer = !m_advancing.exchange(true);
+        for (std::uint64_t due = list.nextCall(); due <= ms; due = list.nextCall()) {
+            moveClockTo(due);
+            list.runNext(due);
+        }
+        if (outer)
+            m_advancing = false;
+    }
+    moveClockTo(ms);
 }
 
 void HeadlessBackend::setAutoAdvance(bool on, std::uint64_t until)

@@ -1,7 +1,7 @@
 #pragma once
 // The backend for tests, the simulator, benchmarks and fuzzers: no display, a virtual clock that
-// the test advances and that serves the event loop's deadlines, input injected by the test, sounds and message boxes recorded, the windows'
-// pictures readable.
+// the test advances and that serves the event loop's deadlines, input injected by the test,
+// sounds and message boxes recorded, the windows' pictures readable.
 //
 // Typical use in a test:
 //     qrx::HeadlessBackend backend;          // installs itself; uninstalls when destroyed
@@ -180,6 +180,7 @@ private:
     void windowActivated(HeadlessWindow* window);
     void windowGone(HeadlessWindow* window);
     void queue(InputEvent event);
+    void moveClockTo(std::uint64_t ms);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wakeup;
@@ -187,8 +188,8 @@ private:
     std::uint64_t m_now = 0;
     bool m_autoAdvance = false;
     std::uint64_t m_advanceUntil = DeadlineList::kNever;
-    std::atomic<bool> m_advancing { false };
-    std::thread::id m_loopThread;  // advanceTo runs deadline callbacks
+    std::atomic<bool> m_advancing { false };  // advanceTo runs deadline callbacks
+    std::thread::id m_loopThread;
     unsigned m_stepPerRead = 0;
     bool m_focusOnShow = true;
     bool m_windowCreationFails = false;

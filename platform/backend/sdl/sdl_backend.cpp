@@ -89,7 +89,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
 SdlBackendImpl::~SdlBackendImpl()
 {
     {
-        JoystickLock lock(m_joystickMutex);
+        JoystickLock lock;
         for (auto& [index, joystick] : m_joysticks)
             SDL_JoystickClose(static_cast<SDL_Joystick*>(joystick));
         m_joysticks.clear();

@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,20 +20,13 @@ namespace qrx {
 
 class SdlWindow;
 
-// The backend's joystick mutex, then SDL's joystick lock; released in reverse order.
+// SDL's joystick lock, so that the joysticks opened stay those SDL lists while they are used.
 class JoystickLock {
 public:
-    explicit JoystickLock(std::mutex& mutex)
-        : m_lock(mutex)
-    {
-        SDL_LockJoysticks();
-    }
+    JoystickLock() { SDL_LockJoysticks(); }
     ~JoystickLock() { SDL_UnlockJoysticks(); }
     JoystickLock(const JoystickLock&) = delete;
     JoystickLock& operator=(const JoystickLock&) = delete;
-
-private:
-    std::lock_guard<std::mutex> m_lock;
 };
 
 // The sound device, opened by the first sound and closed again after a silence.
@@ -117,7 +109,6 @@ public:
     sigset_t m_savedSignalMask {};
     int m_audioCloseDeadline = 0;
     std::unique_ptr<SdlAudio> m_audio;
-    std::mutex m_joystickMutex;
     std::map<int, void*> m_joysticks;  // device index → SDL_Joystick*
 };
 

@@ -27,14 +27,14 @@ void* SdlBackendImpl::openJoystick(int index)
 
 int SdlBackendImpl::joystickCount()
 {
-    JoystickLock lock(m_joystickMutex);
+    JoystickLock lock;
     SDL_JoystickUpdate();
     return std::max(SDL_NumJoysticks(), 0);
 }
 
 bool SdlBackendImpl::joystickInfo(int index, JoystickInfo& out)
 {
-    JoystickLock lock(m_joystickMutex);
+    JoystickLock lock;
     auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
     if (joystick) {
         const char* name = SDL_JoystickName(joystick);
@@ -47,7 +47,7 @@ bool SdlBackendImpl::joystickInfo(int index, JoystickInfo& out)
 
 bool SdlBackendImpl::joystickState(int index, JoystickState& out)
 {
-    JoystickLock lock(m_joystickMutex);
+    JoystickLock lock;
     // With joystick events off, the readings move only when asked to.
     SDL_JoystickUpdate();
     auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
@@ -66,28 +66,28 @@ bool SdlBackendImpl::joystickState(int index, JoystickState& out)
 
 int SdlBackendImpl::attachVirtualJoystick()
 {
-    JoystickLock lock(m_joystickMutex);
+    JoystickLock lock;
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
     return index >= 0 && openJoystick(index) ? index : -1;
 }
 
 bool SdlBackendImpl::setVirtualJoystickAxis(int index, int axis, int value)
 {
-    JoystickLock lock(m_joystickMutex);
+    JoystickLock lock;
     auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
     return joystick && SDL_JoystickSetVirtualAxis(joystick, axis, Sint16(std::clamp(value, -32768, 32767))) == 0;
 }
 
 bool SdlBackendImpl::setVirtualJoystickButton(int index, int button, bool down)
 {
-    JoystickLock lock(m_joystickMutex);
+    JoystickLock lock;
     auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
     return joystick && SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0) == 0;
 }
 
 void SdlBackendImpl::detachVirtualJoystick(int index)
 {
-    JoystickLock lock(m_joystickMutex);
+    JoystickLock lock;
     auto it = m_joysticks.find(index);
     if (it != m_joysticks.end()) {
         SDL_JoystickClose(static_cast<SDL_Joystick*>(it->second));

@@ -66,7 +66,10 @@ void SdlBackendImpl::waitForEvent()
     }
     const int timeout = timeoutUntil(list.next());
     if (m_ownWait) {
-        waitOnWakeFd(timeout);
+        // What SDL calls made on this thread queued (a window shown) is there without a wait.
+        SDL_PumpEvents();
+        if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+            waitOnWakeFd(timeout);
     } else if (list.periodic() && timeout >= 0) {
         // While a tick runs the picture goes out once per tick, so input need not wake the loop
         // sooner either: it sleeps until the tick, and what came meanwhile (a hundred mouse moves a
@@ -82,11 +85,6 @@ void SdlBackendImpl::waitForEvent()
 
 void SdlBackendImpl::waitOnWakeFd(int timeoutMs)
 {
-    // What came already (for the offscreen and dummy drivers: what SDL calls made on this thread
-    // queued, as a window shown) is there without a wait.
-    SDL_PumpEvents();
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
-        return;
     pollfd fd { m_wakeFd, POLLIN, 0 };
     if (poll(&fd, 1, timeoutMs) > 0) {
         std::uint64_t count = 0;
