@@ -17,9 +17,6 @@ work="$E2E_WORK"
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
 check() { # check CONDITION-RESULT MESSAGE
     if [ "$1" = 0 ]; then ok "$2"; else fail "$2"; fi
 }
@@ -62,11 +59,18 @@ wait_box_gone() {
     return 1
 }
 # open_about: Help, then About... with real clicks; sets box
+# (once more after an Escape when no box came: on a loaded machine the drop-down may not have been
+# drawn yet when the second click came)
 open_about() {
-    xdotool mousemove --window "$win" 100 9 click 1
-    sleep 0.3
-    xdotool mousemove --window "$win" 120 30 click 1
-    wait_box
+    for _ in 1 2; do
+        xdotool mousemove --window "$win" 100 9 click 1
+        sleep 0.5
+        xdotool mousemove --window "$win" 120 30 click 1
+        wait_box && return 0
+        xdotool key --window "$win" Escape
+        sleep 0.3
+    done
+    return 1
 }
 # cover: maps a window over the top left of the game window (clear of the box) and takes it away
 cover() {

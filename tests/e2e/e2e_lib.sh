@@ -8,6 +8,12 @@
 
 IM=/usr/bin   # /usr/local/bin/convert may be a stand-in on these machines
 
+# A script's checks: each failure is counted, and the script ends with `exit "$failures"` or tests
+# it.
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+ok() { echo "ok: $*"; }
+
 E2E_WORK=""
 E2E_XVFB_PID=""
 E2E_PIDS=""

@@ -17,14 +17,6 @@ work="$E2E_WORK"
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-ok() {
-    echo "ok: $*"
-}
 
 MENU=19       # the menu bar strip above the client area
 WIDTH=592

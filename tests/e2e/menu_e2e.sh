@@ -13,9 +13,6 @@ shots="${2:-}"
 e2e_start_xvfb
 work="$E2E_WORK"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
 
 WIDTH=592
 BAR=19

@@ -11,14 +11,6 @@ game="$1/quarrix"
 e2e_start_xvfb 3840x2160x24
 work="$E2E_WORK"
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-ok() {
-    echo "ok: $*"
-}
 settle() { sleep "${1:-0.4}"; }
 
 MENU=19   # the menu bar strip above the client area

@@ -10,14 +10,6 @@ game="$1"
 e2e_start_xvfb
 work="$E2E_WORK"
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-ok() {
-    echo "ok: $*"
-}
 
 # The settings are German: a file the game reads and would write again unchanged.
 settings=$(printf '[Options]\nLanguage=0')

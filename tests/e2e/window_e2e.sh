@@ -10,9 +10,6 @@ app="$1"
 . "$(dirname "$0")/e2e_lib.sh"
 e2e_start_xvfb
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
 
 e2e_run app "$app"
 pid=$E2E_PID
