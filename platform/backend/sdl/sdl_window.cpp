@@ -58,11 +58,6 @@ void SdlWindow::presentAll()
     present(&all, 1);
 }
 
-void SdlWindow::setTitle(const char* utf8)
-{
-    SDL_SetWindowTitle(m_window, utf8 ? utf8 : "");
-}
-
 void SdlWindow::setIcon(const std::uint32_t* pixels, int w, int h)
 {
     if (!pixels || w <= 0 || h <= 0)
@@ -100,11 +95,6 @@ void SdlWindow::show(bool visible)
     } else {
         SDL_HideWindow(m_window);
     }
-}
-
-void SdlWindow::setPosition(int x, int y)
-{
-    SDL_SetWindowPosition(m_window, x, y);
 }
 
 void SdlWindow::placeOver(BackendWindow* owner)

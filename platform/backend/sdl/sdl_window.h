@@ -23,11 +23,9 @@ public:
     int pitch() const override { return m_width; }
     void present(const RECT* rects, int count) override;
     void presentAll();
-    void setTitle(const char* utf8) override;
     void setIcon(const std::uint32_t* pixels, int w, int h) override;
     int iconSize() const override;
     void show(bool visible) override;
-    void setPosition(int x, int y) override;
     void placeOver(BackendWindow* owner) override;
     void activate() override;
 

@@ -124,8 +124,6 @@ TEST_F(SdlBackendTest, WindowSurfaceShowsThePresentedRectanglesOnly)
     std::uint32_t icon[4] = { 0, RGB(255, 0, 0), RGB(0, 255, 0), 0 };
     window->setIcon(icon, 2, 2);
     EXPECT_EQ(window->iconSize(), 32);  // shown at its own size: the plain window icon
-    window->setTitle("smoke 2");
-    window->setPosition(0, 0);
     window.reset();
 }
 
