@@ -61,12 +61,7 @@ void Poll(Capture& capture)
 
 } // namespace
 
-UINT joyGetNumDevs()
-{
-    return kDevices;
-}
-
-MMRESULT joyGetDevCapsA(UINT_PTR uJoyID, JOYCAPSA* pjc, UINT cbjc)
+MMRESULT joyGetDevCaps(UINT_PTR uJoyID, LPJOYCAPS pjc, UINT cbjc)
 {
     if (uJoyID >= kDevices || !pjc || cbjc != sizeof(JOYCAPSA))
         return JOYERR_PARMS;
@@ -89,11 +84,6 @@ MMRESULT joyGetDevCapsA(UINT_PTR uJoyID, JOYCAPSA* pjc, UINT cbjc)
     pjc->wNumAxes = UINT(std::clamp(info.axes, 0, 2));
     pjc->wMaxButtons = 32;
     return JOYERR_NOERROR;
-}
-
-MMRESULT joyGetDevCaps(UINT_PTR uJoyID, LPJOYCAPS pjc, UINT cbjc)
-{
-    return joyGetDevCapsA(uJoyID, pjc, cbjc);
 }
 
 MMRESULT joyGetPos(UINT uJoyID, LPJOYINFO pji)
