@@ -101,8 +101,6 @@ MenuBar::~MenuBar()
     Close();
 }
 
-// ---- Layout ----
-
 int MenuBar::TextWidth(const std::string& s) const
 {
     if (s.empty())
@@ -213,8 +211,6 @@ void MenuBar::Sync()
     if (m_mode != Mode::Idle && m_barHot < 0)
         Close();   // the bar lost all its titles
 }
-
-// ---- State changes ----
 
 void MenuBar::Send(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -354,8 +350,6 @@ void MenuBar::MoveAcross(int step)
     else
         SetBarHot(next, false);
 }
-
-// ---- Input ----
 
 MenuBar::Hit MenuBar::HitTest(int x, int y) const
 {
@@ -615,8 +609,6 @@ std::vector<RECT> MenuBar::OpenRects() const
         out.push_back(level.rect);
     return out;
 }
-
-// ---- Drawing ----
 
 void MenuBar::DrawText(CDC& dc, int x, int y, const std::string& s, COLORREF color, bool grayed, bool selected) const
 {

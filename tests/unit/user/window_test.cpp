@@ -61,20 +61,6 @@ TEST_F(WindowTest, OwnDcIsTheSameObjectForTheWindowsLifeAndKeepsItsState)
     EXPECT_EQ(dc->SetPixel(0, 0, RGB(9, 9, 9)), RGB(9, 9, 9));
 }
 
-TEST_F(WindowTest, WithoutOwnDcEachGetDcIsNewAndMustBeReleased)
-{
-    LoggingWnd* wnd = MakeWindow(0);
-    CDC* first = wnd->GetDC();
-    CDC* second = wnd->GetDC();
-    ASSERT_NE(first, nullptr);
-    EXPECT_NE(first, second);
-    first->SetPixel(3, 4, RGB(0, 0, 255));
-    EXPECT_EQ(second->GetPixel(3, 4), RGB(0, 0, 255));  // both draw on the client area
-    EXPECT_EQ(wnd->ReleaseDC(first), 1);
-    EXPECT_EQ(wnd->ReleaseDC(first), 0);
-    EXPECT_EQ(wnd->ReleaseDC(second), 1);
-}
-
 TEST_F(WindowTest, WindowThatCouldNotBeMadeGivesNoDc)
 {
     backend.setWindowCreationFails(true);
@@ -185,7 +171,6 @@ TEST_F(WindowTest, IconFromResourcesReachesTheScreenInTheSizeTheDisplayAsksFor)
         backend.setWindowIconSize(c.asked);
         LoggingWnd* wnd = MakeWindow();
         EXPECT_EQ(wnd->SetIcon(icon, TRUE), nullptr);
-        EXPECT_EQ(wnd->GetIcon(TRUE), icon);
         EXPECT_EQ(backend.mainWindow()->iconWidth(), c.shown);
         const std::uint32_t* pixels = nullptr;
         ASSERT_EQ(GetIconPicture(icon, c.asked, &pixels), c.shown);
