@@ -92,12 +92,6 @@ struct JoystickState {
     unsigned buttons = 0;   // bit n: button n + 1 pressed
 };
 
-struct JoystickInfo {
-    std::string name;
-    int axes = 0;
-    int buttons = 0;
-};
-
 // A clock that moves only when told to (the headless backend's).
 class VirtualClock {
 public:
@@ -149,10 +143,7 @@ public:
     // A sound is still playing (the headless backend's sounds end at once).
     virtual bool soundPlaying() = 0;
 
-    // Joysticks attached now; index 0 is the first.
-    virtual int joystickCount() = 0;
-    virtual bool joystickInfo(int index, JoystickInfo& out) = 0;
-    // Reads the joystick now; false when there is no such joystick.
+    // Reads joystick `index` (0 is the first attached now); false when there is no such joystick.
     virtual bool joystickState(int index, JoystickState& out) = 0;
 
     // A message box is about to be shown; the platform draws and runs it in a window of its own.

@@ -95,8 +95,8 @@ struct JOYINFO {
 typedef JOYINFO* LPJOYINFO;
 
 // Joystick numbers count from JOYSTICKID1 = 0, the machine's first joystick; 16 are offered.
-// Fills the capabilities: x and y ranges 0 .. 65535, z 0 .. 0, buttons (at most 32), periods 10 ..
-// 1000 ms. JOYERR_PARMS for a bad number, null record or cbjc other than sizeof(JOYCAPS);
+// Fills the capabilities: x and y ranges 0 .. 65535, z 0 .. 0, 2 axes, 4 buttons, periods 10 ..
+// 1000 ms, no names. JOYERR_PARMS for a bad number, null record or cbjc other than sizeof(JOYCAPS);
 // JOYERR_UNPLUGGED when no joystick has that number now.
 MMRESULT joyGetDevCaps(UINT_PTR uJoyID, LPJOYCAPS pjc, UINT cbjc);
 // Reads position (machine axis value + 32768: 0 .. 65535, resting centre 32768) and buttons now.

@@ -460,16 +460,11 @@ void HeadlessBackend::setMessageBoxAnswer(int answer)
     m_boxAnswer = answer;
 }
 
-int HeadlessBackend::attachJoystick(const FakeJoystick& joystick)
-{
-    std::lock_guard lock(m_mutex);
-    m_joysticks.push_back(joystick);
-    return int(m_joysticks.size()) - 1;
-}
-
 int HeadlessBackend::attachJoystick()
 {
-    return attachJoystick(FakeJoystick());
+    std::lock_guard lock(m_mutex);
+    m_joysticks.emplace_back();
+    return int(m_joysticks.size()) - 1;
 }
 
 void HeadlessBackend::detachJoystick(int index)
@@ -483,22 +478,7 @@ void HeadlessBackend::setJoystickState(int index, const JoystickState& state)
 {
     std::lock_guard lock(m_mutex);
     if (index >= 0 && index < int(m_joysticks.size()))
-        m_joysticks[std::size_t(index)].state = state;
-}
-
-int HeadlessBackend::joystickCount()
-{
-    std::lock_guard lock(m_mutex);
-    return int(m_joysticks.size());
-}
-
-bool HeadlessBackend::joystickInfo(int index, JoystickInfo& out)
-{
-    std::lock_guard lock(m_mutex);
-    if (index < 0 || index >= int(m_joysticks.size()))
-        return false;
-    out = m_joysticks[std::size_t(index)].info;
-    return true;
+        m_joysticks[std::size_t(index)] = state;
 }
 
 bool HeadlessBackend::joystickState(int index, JoystickState& out)
@@ -506,7 +486,7 @@ bool HeadlessBackend::joystickState(int index, JoystickState& out)
     std::lock_guard lock(m_mutex);
     if (index < 0 || index >= int(m_joysticks.size()))
         return false;
-    out = m_joysticks[std::size_t(index)].state;
+    out = m_joysticks[std::size_t(index)];
     return true;
 }
 

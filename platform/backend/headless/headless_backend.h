@@ -51,10 +51,6 @@ public:
         UINT type = 0;
         int answer = 0;
     };
-    struct FakeJoystick {
-        JoystickInfo info { "Headless joystick", 2, 4 };
-        JoystickState state;      // -32768 .. 32767 per axis; joyGetPos reports value + 32768
-    };
 
     // Installs itself as the platform's backend (InstallBackend) with the clock at startMs.
     explicit HeadlessBackend(std::uint64_t startMs = 0);
@@ -146,10 +142,10 @@ public:
     static constexpr int kScreenWidth = 1024;
     static constexpr int kScreenHeight = 768;
 
-    // Attaches a fake joystick at the end of the list; returns its index.
-    int attachJoystick(const FakeJoystick& joystick);
-    int attachJoystick();  // the default FakeJoystick: 2 axes, 4 buttons, at rest
+    // Attaches a fake joystick, at rest, at the end of the list; returns its index.
+    int attachJoystick();
     void detachJoystick(int index);
+    // Axes -32768 .. 32767 (joyGetPos reports value + 32768).
     void setJoystickState(int index, const JoystickState& state);
 
     std::string describe() const override { return "headless"; }
@@ -162,8 +158,6 @@ public:
     bool playSound(const char* name, const char* path) override;
     void stopSound() override;
     bool soundPlaying() override { return false; }
-    int joystickCount() override;
-    bool joystickInfo(int index, JoystickInfo& out) override;
     bool joystickState(int index, JoystickState& out) override;
     bool answerMessageBox(const char* text, const char* caption, UINT uType, int& answer) override;
 
@@ -201,7 +195,7 @@ private:
     int m_boxAnswer = IDOK;
     bool m_runBoxes = false;
     std::function<void()> m_whenIdle;
-    std::vector<FakeJoystick> m_joysticks;
+    std::vector<JoystickState> m_joysticks;
 };
 
 class HeadlessWindow final : public BackendWindow {

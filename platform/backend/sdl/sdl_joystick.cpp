@@ -25,26 +25,6 @@ void* SdlBackendImpl::openJoystick(int index)
     return joystick;
 }
 
-int SdlBackendImpl::joystickCount()
-{
-    JoystickLock lock;
-    SDL_JoystickUpdate();
-    return std::max(SDL_NumJoysticks(), 0);
-}
-
-bool SdlBackendImpl::joystickInfo(int index, JoystickInfo& out)
-{
-    JoystickLock lock;
-    auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
-    if (joystick) {
-        const char* name = SDL_JoystickName(joystick);
-        out.name = name ? name : "";
-        out.axes = SDL_JoystickNumAxes(joystick);
-        out.buttons = SDL_JoystickNumButtons(joystick);
-    }
-    return joystick != nullptr;
-}
-
 bool SdlBackendImpl::joystickState(int index, JoystickState& out)
 {
     JoystickLock lock;

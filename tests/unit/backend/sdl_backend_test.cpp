@@ -232,11 +232,6 @@ TEST_F(SdlBackendTest, VirtualJoystickAxesAndButtonsReadBack)
 {
     int index = backend->attachVirtualJoystick();
     ASSERT_GE(index, 0);
-    EXPECT_GE(backend->joystickCount(), 1);
-    qrx::JoystickInfo info;
-    ASSERT_TRUE(backend->joystickInfo(index, info));
-    EXPECT_EQ(info.axes, 2);
-    EXPECT_EQ(info.buttons, 4);
     struct {
         int value;
     } cases[] = { { -32768 }, { 0 }, { 32767 }, { 1234 } };

@@ -224,7 +224,6 @@ TEST_F(MmTest, JoystickCapabilitiesAndPositionsOnTheZeroTo65535Scale)
     EXPECT_EQ(caps.wYmax, 65535u);
     EXPECT_EQ(caps.wNumButtons, 4u);
     EXPECT_EQ(caps.wPeriodMin, 10u);
-    EXPECT_STREQ(caps.szPname, "Headless joystick");
     struct {
         int axis;
         UINT raw;
