@@ -1,5 +1,6 @@
 #include "menubar.h"
 
+#include "classic_look.h"
 #include "menu_model.h"
 #include "user.h"
 
@@ -8,16 +9,7 @@
 namespace qrx {
 namespace {
 
-// The classic desktop colours.
-constexpr COLORREF kFace = RGB(192, 192, 192);
-constexpr COLORREF kLight = RGB(223, 223, 223);
-constexpr COLORREF kHilight = RGB(255, 255, 255);
-constexpr COLORREF kShadow = RGB(128, 128, 128);
-constexpr COLORREF kDarkShadow = RGB(0, 0, 0);
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kGrayText = RGB(128, 128, 128);
-constexpr COLORREF kSelection = RGB(0, 0, 128);
-constexpr COLORREF kSelectionText = RGB(255, 255, 255);
+using namespace classic;
 
 constexpr int kTitlePadding = 6;     // each side of a title's text
 constexpr int kBorder = 3;           // raised edge (2) and face (1) around a drop-down
@@ -84,9 +76,7 @@ std::unique_ptr<MenuBarView> CreateMenuBarView(HMENU hMenu, MenuHost& host)
 
 MenuBar::MenuBar(HMENU hMenu, MenuHost& host) : m_hMenu(hMenu), m_host(host)
 {
-    // The classic menu font: 8 points of a plain sans-serif face at 96 dots per inch.
-    m_font.CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+    classic::CreateInterfaceFont(m_font);
     m_measure.CreateCompatibleDC(nullptr);
     m_measure.SelectObject(&m_font);
     TEXTMETRIC tm{};
