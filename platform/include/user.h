@@ -285,7 +285,6 @@ public:
     void Invalidate(BOOL bErase = TRUE);
     // Adds the rectangle (client coordinates; null: the whole client area) to the invalid part.
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
-    void ValidateRect(LPCRECT lpRect);
     // The bounding rectangle of the invalid part; FALSE (empty) when nothing is invalid.
     BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
 
@@ -294,10 +293,9 @@ public:
     DWORD GetStyle() const;
     void GetWindowText(CString& rString) const;
 
-    // The window's own DC on its client area, the same object for the window's whole life; null
-    // when the window does not exist. ReleaseDC does nothing: 1 for that DC, else 0.
+    // The window's own DC on its client area, the same object for the window's whole life (it is
+    // never given back); null when the window does not exist.
     CDC* GetDC();
-    int ReleaseDC(CDC* pDC);
     // Start and end of painting: the invalid part becomes valid; pPS gets the DC and the part.
     CDC* BeginPaint(PAINTSTRUCT* lpPaint);
     void EndPaint(const PAINTSTRUCT* lpPaint);

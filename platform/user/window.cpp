@@ -436,22 +436,6 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
         window->invalidate(lpRect, bErase != FALSE);
 }
 
-void CWnd::ValidateRect(LPCRECT lpRect)
-{
-    WindowObject* window = Lookup(m_hWnd);
-    if (!window || !window->invalid)
-        return;
-    // The invalid part is kept as one rectangle: validating all of it or a rectangle covering it
-    // makes it valid; a part of it leaves the whole invalid.
-    RECT all { 0, 0, window->clientWidth, window->clientHeight };
-    const RECT& v = lpRect ? *lpRect : all;
-    const RECT& u = window->invalidRect;
-    if (v.left <= u.left && v.top <= u.top && v.right >= u.right && v.bottom >= u.bottom) {
-        window->invalid = false;
-        window->eraseBackground = false;
-    }
-}
-
 BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL)
 {
     WindowObject* window = Lookup(m_hWnd);
@@ -491,12 +475,6 @@ CDC* CWnd::GetDC()
 {
     WindowObject* window = Lookup(m_hWnd);
     return window && window->ownDC->m_hDC ? window->ownDC.get() : nullptr;
-}
-
-int CWnd::ReleaseDC(CDC* pDC)
-{
-    WindowObject* window = Lookup(m_hWnd);
-    return window && pDC && window->ownDC.get() == pDC ? 1 : 0;
 }
 
 CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint)

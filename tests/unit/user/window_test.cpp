@@ -49,7 +49,6 @@ TEST_F(WindowTest, OwnDcIsTheSameObjectForTheWindowsLifeAndKeepsItsState)
     CDC* dc = wnd->GetDC();
     ASSERT_NE(dc, nullptr);
     dc->SetTextColor(RGB(1, 2, 3));
-    EXPECT_EQ(wnd->ReleaseDC(dc), 1);
     EXPECT_EQ(wnd->GetDC(), dc);
     {
         CPaintDC paint(wnd);
