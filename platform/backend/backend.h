@@ -143,7 +143,9 @@ public:
     // A sound is still playing (the headless backend's sounds end at once).
     virtual bool soundPlaying() = 0;
 
-    // Reads joystick `index` (0 is the first attached now); false when there is no such joystick.
+    // Joysticks attached now; index 0 is the first.
+    virtual int joystickCount() = 0;
+    // Reads the joystick now; false when there is no such joystick.
     virtual bool joystickState(int index, JoystickState& out) = 0;
 
     // A message box is about to be shown; the platform draws and runs it in a window of its own.

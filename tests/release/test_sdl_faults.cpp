@@ -69,8 +69,7 @@ protected:
         m_pBackend = qrx::SdlBackend::Create();
         ASSERT_NE(m_pBackend, nullptr);
         qrx::InstallBackend(m_pBackend.get());
-        qrx::JoystickState joystick;
-        ASSERT_FALSE(m_pBackend->joystickState(0, joystick)) << "this machine has a joystick";
+        ASSERT_EQ(m_pBackend->joystickCount(), 0) << "this machine has a joystick";
         m_pApp = std::make_unique<SeededApp>();
         ASSERT_TRUE(m_pApp->InitInstance());
         m_pWnd = static_cast<CQRXWnd*>(m_pApp->m_pMainWnd);

@@ -481,6 +481,12 @@ void HeadlessBackend::setJoystickState(int index, const JoystickState& state)
         m_joysticks[std::size_t(index)] = state;
 }
 
+int HeadlessBackend::joystickCount()
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_joysticks.size());
+}
+
 bool HeadlessBackend::joystickState(int index, JoystickState& out)
 {
     std::lock_guard lock(m_mutex);

@@ -158,6 +158,7 @@ public:
     bool playSound(const char* name, const char* path) override;
     void stopSound() override;
     bool soundPlaying() override { return false; }
+    int joystickCount() override;
     bool joystickState(int index, JoystickState& out) override;
     bool answerMessageBox(const char* text, const char* caption, UINT uType, int& answer) override;
 

@@ -61,6 +61,7 @@ public:
     bool playSound(const char* name, const char* path) override;
     void stopSound() override;
     bool soundPlaying() override;
+    int joystickCount() override;
     bool joystickState(int index, JoystickState& out) override;
     int attachVirtualJoystick() override;
     bool setVirtualJoystickAxis(int index, int axis, int value) override;

@@ -25,6 +25,13 @@ void* SdlBackendImpl::openJoystick(int index)
     return joystick;
 }
 
+int SdlBackendImpl::joystickCount()
+{
+    JoystickLock lock;
+    SDL_JoystickUpdate();
+    return std::max(SDL_NumJoysticks(), 0);
+}
+
 bool SdlBackendImpl::joystickState(int index, JoystickState& out)
 {
     JoystickLock lock;

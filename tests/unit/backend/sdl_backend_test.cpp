@@ -232,6 +232,7 @@ TEST_F(SdlBackendTest, VirtualJoystickAxesAndButtonsReadBack)
 {
     int index = backend->attachVirtualJoystick();
     ASSERT_GE(index, 0);
+    EXPECT_GE(backend->joystickCount(), 1);
     struct {
         int value;
     } cases[] = { { -32768 }, { 0 }, { 32767 }, { 1234 } };
