@@ -51,36 +51,4 @@ bool SdlBackendImpl::joystickState(int index, JoystickState& out)
     return joystick != nullptr;
 }
 
-int SdlBackendImpl::attachVirtualJoystick()
-{
-    JoystickLock lock;
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
-    return index >= 0 && openJoystick(index) ? index : -1;
-}
-
-bool SdlBackendImpl::setVirtualJoystickAxis(int index, int axis, int value)
-{
-    JoystickLock lock;
-    auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
-    return joystick && SDL_JoystickSetVirtualAxis(joystick, axis, Sint16(std::clamp(value, -32768, 32767))) == 0;
-}
-
-bool SdlBackendImpl::setVirtualJoystickButton(int index, int button, bool down)
-{
-    JoystickLock lock;
-    auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
-    return joystick && SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0) == 0;
-}
-
-void SdlBackendImpl::detachVirtualJoystick(int index)
-{
-    JoystickLock lock;
-    auto it = m_joysticks.find(index);
-    if (it != m_joysticks.end()) {
-        SDL_JoystickClose(static_cast<SDL_Joystick*>(it->second));
-        m_joysticks.erase(it);
-    }
-    SDL_JoystickDetachVirtual(index);
-}
-
 } // namespace qrx

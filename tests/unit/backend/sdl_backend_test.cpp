@@ -4,6 +4,7 @@
 #include "mm.h"
 #include "sdl_allocation_watch.h"
 #include "sdl_backend.h"
+#include "sdl_virtual_joystick.h"
 #include "sdl_wav.h"
 #include "test_files.h"
 
@@ -230,23 +231,23 @@ TEST_F(SdlBackendTest, EndingSignalsArriveAsACloseRequestOrWithoutAWindowAsAQuit
 
 TEST_F(SdlBackendTest, VirtualJoystickAxesAndButtonsReadBack)
 {
-    int index = backend->attachVirtualJoystick();
+    int index = qrx::AttachVirtualJoystick();
     ASSERT_GE(index, 0);
     EXPECT_GE(backend->joystickCount(), 1);
     struct {
         int value;
     } cases[] = { { -32768 }, { 0 }, { 32767 }, { 1234 } };
     for (const auto& c : cases) {
-        ASSERT_TRUE(backend->setVirtualJoystickAxis(index, 0, c.value));
-        ASSERT_TRUE(backend->setVirtualJoystickAxis(index, 1, -c.value - 1));
-        ASSERT_TRUE(backend->setVirtualJoystickButton(index, 2, c.value > 0));
+        ASSERT_TRUE(qrx::SetVirtualJoystickAxis(index, 0, c.value));
+        ASSERT_TRUE(qrx::SetVirtualJoystickAxis(index, 1, -c.value - 1));
+        ASSERT_TRUE(qrx::SetVirtualJoystickButton(index, 2, c.value > 0));
         qrx::JoystickState state;
         ASSERT_TRUE(backend->joystickState(index, state));
         EXPECT_EQ(state.x, c.value);
         EXPECT_EQ(state.y, -c.value - 1);
         EXPECT_EQ(state.buttons, c.value > 0 ? 4u : 0u);
     }
-    backend->detachVirtualJoystick(index);
+    qrx::DetachVirtualJoystick(index);
     qrx::JoystickState state;
     EXPECT_FALSE(backend->joystickState(index, state));
 }
@@ -254,7 +255,7 @@ TEST_F(SdlBackendTest, VirtualJoystickAxesAndButtonsReadBack)
 TEST_F(SdlBackendTest, JoystickServiceReadsTheFirstSdlJoystickOnTheZeroTo65535Scale)
 {
     qrx::InstallBackend(backend.get());
-    int index = backend->attachVirtualJoystick();
+    int index = qrx::AttachVirtualJoystick();
     ASSERT_EQ(index, 0);
     JOYCAPS caps;
     ASSERT_EQ(joyGetDevCaps(JOYSTICKID1, &caps, sizeof caps), JOYERR_NOERROR);
@@ -265,16 +266,16 @@ TEST_F(SdlBackendTest, JoystickServiceReadsTheFirstSdlJoystickOnTheZeroTo65535Sc
         UINT position;
     } cases[] = { { -32768, 0 }, { -1, 32767 }, { 0, 32768 }, { 32767, 65535 } };
     for (const auto& c : cases) {
-        backend->setVirtualJoystickAxis(index, 0, c.raw);
-        backend->setVirtualJoystickAxis(index, 1, c.raw);
-        backend->setVirtualJoystickButton(index, 0, true);
+        qrx::SetVirtualJoystickAxis(index, 0, c.raw);
+        qrx::SetVirtualJoystickAxis(index, 1, c.raw);
+        qrx::SetVirtualJoystickButton(index, 0, true);
         JOYINFO info;
         ASSERT_EQ(joyGetPos(JOYSTICKID1, &info), JOYERR_NOERROR);
         EXPECT_EQ(info.wXpos, c.position) << c.raw;
         EXPECT_EQ(info.wYpos, c.position) << c.raw;
         EXPECT_EQ(info.wButtons, UINT(JOY_BUTTON1));
     }
-    backend->detachVirtualJoystick(index);
+    qrx::DetachVirtualJoystick(index);
     JOYINFO info;
     EXPECT_EQ(joyGetPos(JOYSTICKID1, &info), JOYERR_UNPLUGGED);
     qrx::InstallBackend(nullptr);
