@@ -25,9 +25,6 @@ public:
     // exists; windows made while one exists share its factor. Default 1.
     virtual void requestDisplayScale(int factor) = 0;
 
-    // For tests: the pixel at (x, y) of the window's surface as the screen gets it, as 0x00BBGGRR;
-    // 0xFFFFFFFF outside or without a surface.
-    virtual COLORREF surfacePixel(BackendWindow* window, int x, int y) = 0;
     // The sound device opened (after the first sound): its sample frames per buffer, 0 when none.
     virtual int audioBufferFrames() const = 0;
 };

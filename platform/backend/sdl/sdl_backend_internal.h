@@ -63,7 +63,6 @@ public:
     bool soundPlaying() override;
     int joystickCount() override;
     bool joystickState(int index, JoystickState& out) override;
-    COLORREF surfacePixel(BackendWindow* window, int x, int y) override;
     int audioBufferFrames() const override;
     void requestDisplayScale(int factor) override { m_requestedScale = factor; }
 

@@ -31,9 +31,6 @@ public:
 
     SDL_Window* sdlWindow() const { return m_window; }
     int scale() const { return m_scale; }
-    // The pixel at (x, y) of the window surface (the screen's pixels, not the picture's) as
-    // 0x00BBGGRR; 0xFFFFFFFF outside or without one.
-    COLORREF surfacePixel(int x, int y);
 
 private:
     void copyToSurface(SDL_Surface* surface, const RECT& r);

@@ -4,6 +4,7 @@
 #include "mm.h"
 #include "sdl_allocation_watch.h"
 #include "sdl_backend.h"
+#include "sdl_surface_pixel.h"
 #include "sdl_virtual_joystick.h"
 #include "sdl_wav.h"
 #include "test_files.h"
@@ -118,10 +119,10 @@ TEST_F(SdlBackendTest, WindowSurfaceShowsThePresentedRectanglesOnly)
     pixels[window->pitch() * 300 + 300] = RGB(1, 2, 3);  // changed but never presented
     RECT changed { 200, 100, 220, 110 };
     window->present(&changed, 1);
-    EXPECT_EQ(backend->surfacePixel(window.get(), 205, 105), orange);
-    EXPECT_EQ(backend->surfacePixel(window.get(), 219, 109), orange);
-    EXPECT_EQ(backend->surfacePixel(window.get(), 220, 109), RGB(0, 0, 0));
-    EXPECT_EQ(backend->surfacePixel(window.get(), 300, 300), RGB(0, 0, 0));
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 205, 105), orange);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 219, 109), orange);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 220, 109), RGB(0, 0, 0));
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 300, 300), RGB(0, 0, 0));
     std::uint32_t icon[4] = { 0, RGB(255, 0, 0), RGB(0, 255, 0), 0 };
     window->setIcon(icon, 2, 2);
     EXPECT_EQ(window->iconSize(), 32);  // shown at its own size: the plain window icon
@@ -144,19 +145,19 @@ TEST_F(SdlBackendTest, ScaledWindowSurfaceShowsEachPresentedPixelAsABlock)
     window->present(&changed, 1);
     for (int y = 99; y <= 102; ++y)
         for (int x = 119; x <= 123; ++x)
-            EXPECT_EQ(backend->surfacePixel(window.get(), x, y), x >= 120 && x < 122 && y >= 100 && y < 102 ? orange : 0u)
+            EXPECT_EQ(qrx::SurfacePixel(window.get(), x, y), x >= 120 && x < 122 && y >= 100 && y < 102 ? orange : 0u)
                 << x << ", " << y;
-    EXPECT_EQ(backend->surfacePixel(window.get(), 399, 199), 0u);
-    EXPECT_EQ(backend->surfacePixel(window.get(), 400, 0), 0xFFFFFFFFu) << "the window is 400 x 200";
-    EXPECT_EQ(backend->surfacePixel(window.get(), 0, 200), 0xFFFFFFFFu);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 399, 199), 0u);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 400, 0), 0xFFFFFFFFu) << "the window is 400 x 200";
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 0, 200), 0xFFFFFFFFu);
     window.reset();
 
     // 4 x 592 does not fit 1024: the factor is the largest that does.
     backend->requestDisplayScale(4);
     window = backend->createWindow(0, 0, 592, 424, "fitted");
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(backend->surfacePixel(window.get(), 591, 423), 0u);
-    EXPECT_EQ(backend->surfacePixel(window.get(), 592, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 591, 423), 0u);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 592, 0), 0xFFFFFFFFu);
 }
 
 TEST_F(SdlBackendTest, DeadlinesRunOnTheLoopThreadNeverBeforeTheirTimes)
