@@ -47,7 +47,6 @@ struct InputEvent {
                                       // the screen's divided by the display scale
     int y = 0;
     int button = 0;                   // MouseDown/MouseUp: 1 left, 2 right, 3 middle
-    unsigned buttons = 0;             // mouse buttons held after the event: MK_LBUTTON | MK_RBUTTON
     UINT key = 0;                     // KeyDown/KeyUp: virtual key (VK_..., 'A'..'Z', '0'..'9'); 0 unknown
     unsigned modifiers = 0;           // Modifier bits held
     bool repeat = false;              // KeyDown: auto-repeat of a held key
@@ -73,15 +72,12 @@ public:
     virtual int pitch() const = 0;
     // Shows these rectangles of the picture on the screen (right and bottom outside; clipped).
     virtual void present(const RECT* rects, int count) = 0;
-    virtual void setTitle(const char* utf8) = 0;
     // pixels: w × h, 0x00BBGGRR, pure black transparent. Several sizes may be given in turn; the
     // last one set is used.
     virtual void setIcon(const std::uint32_t* pixels, int w, int h) = 0;
     // The side in pixels of the window icon that suits the display the window is shown on.
     virtual int iconSize() const = 0;
     virtual void show(bool visible) = 0;
-    // Top-left corner of the picture on the screen.
-    virtual void setPosition(int x, int y) = 0;
     // Makes the window a dialog of owner: kept above it (transient for it) and centred on it as
     // the screen shows both; with no owner, centred on the screen. Call it before show.
     virtual void placeOver(BackendWindow* owner) = 0;
@@ -94,12 +90,6 @@ struct JoystickState {
     int x = 0;              // -32768 .. 32767, 0 at rest
     int y = 0;
     unsigned buttons = 0;   // bit n: button n + 1 pressed
-};
-
-struct JoystickInfo {
-    std::string name;
-    int axes = 0;
-    int buttons = 0;
 };
 
 // A clock that moves only when told to (the headless backend's).
@@ -155,7 +145,6 @@ public:
 
     // Joysticks attached now; index 0 is the first.
     virtual int joystickCount() = 0;
-    virtual bool joystickInfo(int index, JoystickInfo& out) = 0;
     // Reads the joystick now; false when there is no such joystick.
     virtual bool joystickState(int index, JoystickState& out) = 0;
 

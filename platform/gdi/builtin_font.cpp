@@ -147,13 +147,7 @@ public:
         m_metrics.tmHeight = cellHeight;
         m_metrics.tmDescent = kDescent * m_scaleY + (cellHeight - kCellHeight * m_scaleY) / 2;
         m_metrics.tmAscent = cellHeight - m_metrics.tmDescent;
-        m_metrics.tmInternalLeading = 0;
-        m_metrics.tmExternalLeading = 0;
         m_metrics.tmAveCharWidth = kCellWidth * m_scaleX;
-        m_metrics.tmMaxCharWidth = kCellWidth * m_scaleX;
-        m_metrics.tmWeight = lf.lfWeight;
-        m_bUnderline = lf.lfUnderline != 0;
-        m_bStrikeOut = lf.lfStrikeOut != 0;
     }
 
     bool IsBuiltin() const override { return true; }

@@ -88,8 +88,6 @@ BOOL DeleteDC(HDC hdc)
     return TRUE;
 }
 
-// ---- CDC: lifetime ----
-
 namespace {
 
 DcObject* Dc(HDC h)
@@ -139,8 +137,6 @@ HDC CDC::Detach()
     m_hDC = nullptr;
     return h;
 }
-
-// ---- CDC: selection ----
 
 namespace {
 
@@ -231,13 +227,11 @@ int CDC::GetDeviceCaps(int nIndex) const
     }
 }
 
-// ---- CDC: raster ----
-
 namespace {
 
 std::uint32_t PatternOf(const DcObject* dc)
 {
-    return (dc->brush != nullptr && !dc->brush->hollow) ? (dc->brush->color & 0x00FFFFFF) : 0u;
+    return dc->brush != nullptr ? (dc->brush->color & 0x00FFFFFF) : 0u;
 }
 
 void Report(const DcObject* dc, const gdi::Changed& c)
@@ -326,7 +320,7 @@ void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush)
 {
     DcObject* dc = Dc(m_hDC);
     const GdiObjectData* brush = pBrush != nullptr ? gdi::LiveOfKind(pBrush->m_hObject, ObjectKind::Brush) : nullptr;
-    if (dc == nullptr || lpRect == nullptr || brush == nullptr || brush->hollow)
+    if (dc == nullptr || lpRect == nullptr || brush == nullptr)
         return;
     FillSolidRect(lpRect, brush->color);
 }
@@ -350,8 +344,6 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor)
         return;
     Report(dc, gdi::Blt(dc->View(), x, y, cx, cy, nullptr, 0, 0, PATCOPY, crColor & 0x00FFFFFF));
 }
-
-// ---- CDC: text attributes ----
 
 COLORREF CDC::SetTextColor(COLORREF crColor)
 {

@@ -129,7 +129,7 @@ public:
 
     // The file of the first family that fontconfig really has (the match carries one of the
     // accepted names), else of the generic family's match.
-    bool Find(const FaceRequest& req, bool bold, bool italic, FontFile& out)
+    bool Find(const FaceRequest& req, bool bold, FontFile& out)
     {
         if (!m_initialised) {
             if (!FcInit())
@@ -137,21 +137,20 @@ public:
             m_initialised = true;
         }
         for (const std::string& family : req.families)
-            if (Match(family, &req.accepted, bold, italic, out))
+            if (Match(family, &req.accepted, bold, out))
                 return true;
-        return !req.generic.empty() && Match(req.generic, nullptr, bold, italic, out);
+        return !req.generic.empty() && Match(req.generic, nullptr, bold, out);
     }
 
 private:
-    bool Match(const std::string& family, const std::vector<std::string>* accepted, bool bold, bool italic,
-               FontFile& out)
+    bool Match(const std::string& family, const std::vector<std::string>* accepted, bool bold, FontFile& out)
     {
         FcPattern* pattern = FcPatternCreate();
         if (pattern == nullptr)
             return false;
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
         FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
@@ -245,13 +244,7 @@ public:
         m_metrics.tmAscent = LONG(std::lround(ascentUnits * ppemY / upem));
         m_metrics.tmAscent = std::clamp<LONG>(m_metrics.tmAscent, 0, cell);
         m_metrics.tmDescent = cell - m_metrics.tmAscent;
-        m_metrics.tmInternalLeading = std::max<LONG>(0, cell - LONG(std::lround(ppemY)));
-        m_metrics.tmExternalLeading = 0;
         m_metrics.tmAveCharWidth = lf.lfWidth > 0 ? lf.lfWidth : LONG(std::lround(naturalAvg));
-        m_metrics.tmMaxCharWidth = LONG(std::lround(m_face->max_advance_width * ppemX / upem));
-        m_metrics.tmWeight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
-        m_bUnderline = lf.lfUnderline != 0;
-        m_bStrikeOut = lf.lfStrikeOut != 0;
         return true;
     }
 
@@ -377,14 +370,13 @@ std::shared_ptr<FontData> CreateFontData(const LOGFONT& lf)
 {
     if (g_systemFontsEnabled) {
         const bool bold = lf.lfWeight >= FW_BOLD - 100;
-        const bool italic = lf.lfItalic != 0;
-        // The same request always finds the same file: ask fontconfig once per name and style.
+        // The same request always finds the same file: ask fontconfig once per name and weight.
         static std::map<std::string, FontFile> s_found;
-        const std::string key = std::string(lf.lfFaceName) + (bold ? "|b" : "|") + (italic ? "i" : "");
+        const std::string key = std::string(lf.lfFaceName) + (bold ? "|b" : "|");
         auto it = s_found.find(key);
         if (it == s_found.end()) {
             FontFile file;
-            if (!Config().Find(RequestForFaceName(lf.lfFaceName), bold, italic, file))
+            if (!Config().Find(RequestForFaceName(lf.lfFaceName), bold, file))
                 file.path.clear();
             it = s_found.emplace(key, file).first;
         }

@@ -29,8 +29,6 @@ public:
     virtual ~FontData() = default;
 
     const TEXTMETRIC& Metrics() const { return m_metrics; }
-    bool Underline() const { return m_bUnderline; }
-    bool StrikeOut() const { return m_bStrikeOut; }
     // The glyph of a code point, rasterised once and kept.
     const GlyphImage& Glyph(char32_t cp);
     virtual bool IsBuiltin() const = 0;
@@ -41,8 +39,6 @@ protected:
     virtual GlyphImage Rasterise(char32_t cp) = 0;
 
     TEXTMETRIC m_metrics{};
-    bool m_bUnderline = false;
-    bool m_bStrikeOut = false;
 
 private:
     std::unordered_map<char32_t, GlyphImage> m_glyphs;

@@ -57,7 +57,6 @@ struct GdiObjectData {
 
     // Brush.
     COLORREF color = 0;
-    bool hollow = false;
 
     // Font.
     LOGFONT logFont{};

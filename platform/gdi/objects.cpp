@@ -29,34 +29,22 @@ GdiObjectData* MakeStock(int index)
 {
     auto* p = new GdiObjectData(ObjectKind::Brush);
     p->stock = true;
-    switch (index) {
-    case WHITE_BRUSH: p->color = RGB(255, 255, 255); break;
-    case LTGRAY_BRUSH: p->color = RGB(192, 192, 192); break;
-    case GRAY_BRUSH: p->color = RGB(128, 128, 128); break;
-    case DKGRAY_BRUSH: p->color = RGB(64, 64, 64); break;
-    case BLACK_BRUSH: p->color = RGB(0, 0, 0); break;
-    case NULL_BRUSH: p->hollow = true; break;
-    default: {
-        // The stock fonts: a proportional sans face for the system and dialog fonts, a fixed one for the others.
-        p->kind = ObjectKind::Font;
-        LOGFONT lf{};
-        lf.lfHeight = 16;
-        lf.lfWeight = (index == SYSTEM_FONT) ? FW_BOLD : FW_NORMAL;
-        const bool fixed = (index == ANSI_FIXED_FONT || index == OEM_FIXED_FONT);
-        std::strcpy(lf.lfFaceName, fixed ? "Courier New" : "MS Sans Serif");
-        if (index == DEFAULT_GUI_FONT || index == ANSI_VAR_FONT)
-            lf.lfHeight = 13;
-        p->logFont = lf;
-        break; // the face is looked up when text first needs it (gdi::FontOf), not with every new DC
+    if (index == WHITE_BRUSH) {
+        p->color = RGB(255, 255, 255);
+        return p;
     }
-    }
+    p->kind = ObjectKind::Font;
+    LOGFONT lf{};
+    lf.lfHeight = 16;
+    lf.lfWeight = FW_BOLD;
+    std::strcpy(lf.lfFaceName, "MS Sans Serif");
+    p->logFont = lf;  // the face is looked up when text first needs it (gdi::FontOf), not with every new DC
     return p;
 }
 
 bool IsKnownStock(int index)
 {
-    return (index >= WHITE_BRUSH && index <= NULL_BRUSH) || index == SYSTEM_FONT || index == DEFAULT_GUI_FONT
-        || index == ANSI_VAR_FONT || index == ANSI_FIXED_FONT || index == OEM_FIXED_FONT;
+    return index == WHITE_BRUSH || index == SYSTEM_FONT;
 }
 
 } // namespace
@@ -201,7 +189,6 @@ void GdiObjectData::Reset()
     pixels.clear();
     dimension = { 0, 0 };
     color = 0;
-    hollow = false;
     logFont = LOGFONT{};
     font.reset();
 }
@@ -225,13 +212,11 @@ HGDIOBJ GetStockObject(int fnObject)
 {
     if (!gdi::IsKnownStock(fnObject))
         return nullptr;
-    static GdiObjectData* s_stock[DEFAULT_GUI_FONT + 1] = {};
+    static GdiObjectData* s_stock[SYSTEM_FONT + 1] = {};
     if (s_stock[fnObject] == nullptr)
         s_stock[fnObject] = gdi::MakeStock(fnObject);
     return s_stock[fnObject];
 }
-
-// ---- CGdiObject ----
 
 CGdiObject::~CGdiObject()
 {
@@ -275,8 +260,6 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject)
         return nullptr;
     return gdi::WrapperOf(hObject);
 }
-
-// ---- CBitmap ----
 
 namespace {
 
@@ -376,8 +359,6 @@ CBitmap* CBitmap::FromHandle(HBITMAP hBitmap)
     return WrapperOfKind<CBitmap>(hBitmap, ObjectKind::Bitmap);
 }
 
-// ---- CBrush ----
-
 CBrush::CBrush(COLORREF crColor)
 {
     GdiObjectData* p = gdi::NewObject(ObjectKind::Brush);
@@ -392,11 +373,8 @@ CBrush* CBrush::FromHandle(HBRUSH hBrush)
     return WrapperOfKind<CBrush>(hBrush, ObjectKind::Brush);
 }
 
-// ---- CFont ----
-
-BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
-                       BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision, BYTE nClipPrecision,
-                       BYTE nQuality, BYTE nPitchAndFamily, LPCTSTR lpszFacename)
+BOOL CFont::CreateFont(int nHeight, int nWidth, int, int, int nWeight, BYTE, BYTE, BYTE, BYTE, BYTE, BYTE, BYTE, BYTE,
+                       LPCTSTR lpszFacename)
 {
     if (m_hObject != nullptr)
         return FALSE;
@@ -407,17 +385,7 @@ BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientatio
     lf = LOGFONT {};
     lf.lfHeight = nHeight;
     lf.lfWidth = nWidth;
-    lf.lfEscapement = nEscapement;
-    lf.lfOrientation = nOrientation;
     lf.lfWeight = nWeight;
-    lf.lfItalic = bItalic;
-    lf.lfUnderline = bUnderline;
-    lf.lfStrikeOut = cStrikeOut;
-    lf.lfCharSet = nCharSet;
-    lf.lfOutPrecision = nOutPrecision;
-    lf.lfClipPrecision = nClipPrecision;
-    lf.lfQuality = nQuality;
-    lf.lfPitchAndFamily = nPitchAndFamily;
     if (lpszFacename != nullptr)
         std::strncpy(lf.lfFaceName, lpszFacename, LF_FACESIZE - 1);
     return Attach(p); // the face is found on first use (gdi::FontOf)

@@ -122,15 +122,6 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
         DrawGlyph(v, g, pen + g.left, baseline - g.top, dc->textColor, changed);
         pen += g.advance;
     }
-    const long long thickness = std::max<long long>(1, tm.tmHeight / 20);
-    if (font.Underline()) {
-        const long long top = baseline + std::max<long long>(1, tm.tmDescent / 3);
-        FillBox(v, x, top, pen, top + thickness, dc->textColor, changed);
-    }
-    if (font.StrikeOut()) {
-        const long long top = baseline - tm.tmAscent / 3;
-        FillBox(v, x, top, pen, top + thickness, dc->textColor, changed);
-    }
     if (changed.any)
         dc->ReportDamage(changed.left, changed.top, changed.right, changed.bottom);
     return TRUE;

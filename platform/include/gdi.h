@@ -26,17 +26,8 @@ class CString;
 class CDC;
 
 // Font qualities, character sets and stock fonts not in wintypes.h.
-constexpr BYTE DRAFT_QUALITY = 1;
 constexpr BYTE PROOF_QUALITY = 2;
-constexpr BYTE NONANTIALIASED_QUALITY = 3;
-constexpr BYTE ANTIALIASED_QUALITY = 4;
-constexpr BYTE FIXED_PITCH = 1;
 constexpr BYTE FF_DONTCARE = 0x00;
-constexpr BYTE FF_MODERN = 0x30;
-constexpr int OEM_FIXED_FONT = 10;
-constexpr int ANSI_FIXED_FONT = 11;
-constexpr int ANSI_VAR_FONT = 12;
-constexpr int DEFAULT_GUI_FONT = 17;
 constexpr int LF_FACESIZE = 32;
 
 // GetPixel's answer for a point outside the pixel storage; SetPixel's for a failure.
@@ -63,20 +54,11 @@ struct BITMAP {
     LPVOID bmBits;      // null: the bits are reached through GetBitmapBits/SetBitmapBits
 };
 
+// What a font is made from: the part of CreateFont's request that chooses and sizes the face.
 struct LOGFONT {
     LONG lfHeight;      // > 0: cell height (ascent + descent); < 0: character height (em); 0: default
     LONG lfWidth;       // 0: natural; otherwise the average character width
-    LONG lfEscapement;  // not supported (text is always horizontal)
-    LONG lfOrientation;
     LONG lfWeight;      // FW_BOLD and above ask for a bold face
-    BYTE lfItalic;
-    BYTE lfUnderline;
-    BYTE lfStrikeOut;
-    BYTE lfCharSet;
-    BYTE lfOutPrecision;
-    BYTE lfClipPrecision;
-    BYTE lfQuality;
-    BYTE lfPitchAndFamily;
     char lfFaceName[LF_FACESIZE];  // UTF-8, null-terminated
 };
 
@@ -84,11 +66,7 @@ struct TEXTMETRIC {
     LONG tmHeight;           // ascent + descent
     LONG tmAscent;
     LONG tmDescent;
-    LONG tmInternalLeading;
-    LONG tmExternalLeading;
     LONG tmAveCharWidth;
-    LONG tmMaxCharWidth;
-    LONG tmWeight;
 };
 
 #pragma pack(push, 1)
@@ -125,12 +103,9 @@ struct BITMAPINFO {
 };
 static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(BITMAPFILEHEADER) == 14);
 
-// ---- Handles -----------------------------------------------------------------------------------
-
 // Releases the caller's hold on an object. A stock object is never deleted (TRUE, nothing happens).
 BOOL DeleteObject(HGDIOBJ hObject);
-// A stock object: WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH,
-// SYSTEM_FONT, DEFAULT_GUI_FONT, ANSI_VAR_FONT, ANSI_FIXED_FONT, OEM_FIXED_FONT; null for other numbers.
+// A stock object: WHITE_BRUSH or SYSTEM_FONT; null for other numbers.
 HGDIOBJ GetStockObject(int fnObject);
 
 // Decodes a device-independent bitmap held in memory (a resource): a 40-byte (or larger) information
@@ -148,8 +123,6 @@ HBITMAP DecodeDib(const void* data, std::size_t size);
 // fdwInit must contain CBM_INIT and iUsage be DIB_RGB_COLORS. Same formats and bounds as DecodeDib.
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFO* pInfo, std::size_t infoSize, DWORD fdwInit,
                        const void* pBits, std::size_t bitsSize, UINT iUsage);
-
-// ---- Outside pixel buffers -----------------------------------------------------------------------
 
 // Pixel storage owned by someone else (a window's client buffer, the presented picture).
 struct PixelBuffer {
@@ -170,8 +143,6 @@ using DamageListener = std::function<void(const RECT& changed)>;
 HDC CreateBufferDC(const PixelBuffer& buffer, DamageListener onDamage);
 // Deletes a DC made by CreateBufferDC or CreateCompatibleDC, letting go of what is selected in it.
 BOOL DeleteDC(HDC hdc);
-
-// ---- Objects -------------------------------------------------------------------------------------
 
 // Holds one object handle, which it deletes when destroyed.
 class CGdiObject {
@@ -236,16 +207,15 @@ public:
     // Times New Roman, Times, Liberation Serif, then any serif; "Helv", "MS Sans Serif", "Arial" ask for
     // Arial, Helvetica, Liberation Sans, then any sans-serif; other names are asked for as given,
     // then any sans-serif. If no font file is usable at all, a built-in bitmap font is used, so text
-    // always draws. The face is looked up when the font first draws or measures text. Escapement
-    // and orientation are ignored.
+    // always draws. The face is looked up when the font first draws or measures text. Only height,
+    // width, weight and face name count: the game asks for an upright, plain face, and the other
+    // values are accepted and ignored.
     BOOL CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight,
                     BYTE bItalic, BYTE bUnderline, BYTE cStrikeOut, BYTE nCharSet, BYTE nOutPrecision,
                     BYTE nClipPrecision, BYTE nQuality, BYTE nPitchAndFamily, LPCTSTR lpszFacename);
     operator HFONT() const { return m_hObject; }
     static CFont* FromHandle(HFONT hFont);        // null for a non-font
 };
-
-// ---- Drawing contexts ----------------------------------------------------------------------------
 
 class CDC {
 public:
@@ -305,8 +275,8 @@ public:
     COLORREF SetPixel(int x, int y, COLORREF crColor);
     COLORREF SetPixel(POINT point, COLORREF crColor) { return SetPixel(point.x, point.y, crColor); }
 
-    // Fills the rectangle (right and bottom edges outside) with the brush's colour; a NULL_BRUSH
-    // paints nothing. An empty or inverted rectangle paints nothing.
+    // Fills the rectangle (right and bottom edges outside) with the brush's colour. An empty or
+    // inverted rectangle paints nothing.
     void FillRect(LPCRECT lpRect, CBrush* pBrush);
     void FillSolidRect(LPCRECT lpRect, COLORREF crColor);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor);

@@ -49,12 +49,11 @@ public:
     BOOL DeleteMenu(UINT nPosition, UINT nFlags);
     // Takes an entry out; a submenu is not destroyed (its handle stays valid). FALSE when there is none.
     BOOL RemoveMenu(UINT nPosition, UINT nFlags);
-    // Adds an entry at the end. nFlags: MF_STRING (text lpszNewItem, command nIDNewItem),
-    // MF_SEPARATOR, or MF_POPUP (nIDNewItem is the submenu's HMENU); with MF_CHECKED, MF_GRAYED,
-    // MF_DISABLED. FALSE for an unknown submenu handle or a submenu that would contain this menu.
-    BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
     // Adds an entry before the entry at nPosition (MF_BYPOSITION; at or past the end, or 0xFFFFFFFF,
     // appends) or before the command entry nPosition (MF_BYCOMMAND; FALSE when there is none).
+    // nFlags: MF_STRING (text lpszNewItem, command nIDNewItem), MF_SEPARATOR, or MF_POPUP
+    // (nIDNewItem is the submenu's HMENU); with MF_CHECKED, MF_GRAYED, MF_DISABLED. FALSE for an
+    // unknown submenu handle or a submenu that would contain this menu.
     BOOL InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
     // Replaces an entry's kind, text, command number and flags; a submenu it opened and no longer
     // opens is destroyed. FALSE when there is no such entry.

@@ -12,10 +12,7 @@ typedef std::uintptr_t DWORD_PTR;
 #define CALLBACK
 #endif
 
-constexpr MMRESULT MMSYSERR_NOERROR = 0;
 constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
-
-// ---- Timers ----
 
 // Called by the message loop of the thread that started the timer, among its deadlines (headless:
 // on the virtual clock). Written as for a timer thread, it only posts messages; the platform makes
@@ -23,15 +20,6 @@ constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 typedef void(CALLBACK* LPTIMECALLBACK)(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1,
                                        DWORD_PTR dw2);
 
-struct TIMECAPS {
-    UINT wPeriodMin;
-    UINT wPeriodMax;
-};
-
-// Milliseconds on the platform's clock (as GetTickCount).
-DWORD timeGetTime();
-// wPeriodMin 1, wPeriodMax 1000000.
-MMRESULT timeGetDevCaps(TIMECAPS* ptc, UINT cbtc);
 // Asks for a timer resolution of uPeriod ms (1 .. 1000000, else TIMERR_NOCANDO). Each request is
 // ended by a timeEndPeriod with the same value. Timers here are always as exact as the machine
 // allows; the requests are counted only.
@@ -52,8 +40,6 @@ MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK lpTimeProc, 
 // that is not running.
 MMRESULT timeKillEvent(UINT uTimerID);
 
-// ---- Sound ----
-
 // Plays a WAV file asynchronously (the call returns at once; SND_ASYNC | SND_FILENAME is the only
 // way offered, whatever fdwSound says). An absolute path is used as it is; a relative name is
 // looked for beside the executable, then in the data folder where an installation puts it relative
@@ -65,12 +51,7 @@ BOOL PlaySound(LPCSTR pszSound, HINSTANCE hmod, DWORD fdwSound);
 // gives empty too.
 const char* PlaySoundResolvedPath(LPCSTR pszSound, char* buffer, std::size_t size);
 
-// ---- Joystick ----
-
 constexpr UINT JOY_BUTTON1CHG = 0x0100;
-constexpr UINT JOY_BUTTON2CHG = 0x0200;
-constexpr UINT JOY_BUTTON3CHG = 0x0400;
-constexpr UINT JOY_BUTTON4CHG = 0x0800;
 constexpr UINT MAXPNAMELEN = 32;
 constexpr UINT MAXJOYSTICKOEMVXDNAME = 260;
 
@@ -113,12 +94,10 @@ struct JOYINFO {
 };
 typedef JOYINFO* LPJOYINFO;
 
-// Joystick numbers the service offers (JOYSTICKID1 = 0 is the machine's first joystick, 1 the second, ...).
-UINT joyGetNumDevs();
-// Fills the capabilities: x and y ranges 0 .. 65535, z 0 .. 0, buttons (at most 32), periods 10 ..
-// 1000 ms. JOYERR_PARMS for a bad number, null record or cbjc other than sizeof(JOYCAPS);
+// Joystick numbers count from JOYSTICKID1 = 0, the machine's first joystick; 16 are offered.
+// Fills the capabilities: x and y ranges 0 .. 65535, z 0 .. 0, 2 axes, 4 buttons, periods 10 ..
+// 1000 ms, no names. JOYERR_PARMS for a bad number, null record or cbjc other than sizeof(JOYCAPS);
 // JOYERR_UNPLUGGED when no joystick has that number now.
-MMRESULT joyGetDevCapsA(UINT_PTR uJoyID, JOYCAPSA* pjc, UINT cbjc);
 MMRESULT joyGetDevCaps(UINT_PTR uJoyID, LPJOYCAPS pjc, UINT cbjc);
 // Reads position (machine axis value + 32768: 0 .. 65535, resting centre 32768) and buttons now.
 // JOYERR_PARMS / JOYERR_UNPLUGGED as above.

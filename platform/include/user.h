@@ -32,15 +32,9 @@ typedef CursorObject* HCURSOR;
 
 // Messages and keys not in wintypes.h.
 constexpr UINT WM_NCDESTROY = 0x0082;
-constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_SYSCHAR = 0x0106;
-constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
-constexpr UINT WM_APP = 0x8000;
-constexpr UINT VK_LBUTTON = 0x01;
-constexpr UINT VK_RBUTTON = 0x02;
-constexpr UINT VK_MBUTTON = 0x04;
 constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_HOME = 0x24;
 constexpr UINT VK_END = 0x23;
@@ -51,7 +45,6 @@ constexpr UINT VK_INSERT = 0x2D;
 // PeekMessage.
 constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
-constexpr UINT PM_NOYIELD = 0x0002;
 
 // WINDOWPOS flags.
 constexpr UINT SWP_NOSIZE = 0x0001;
@@ -106,8 +99,6 @@ BOOL IntersectRect(LPRECT lprcDst, LPCRECT lprcSrc1, LPCRECT lprcSrc2);
 BOOL UnionRect(LPRECT lprcDst, LPCRECT lprcSrc1, LPCRECT lprcSrc2);
 BOOL PtInRect(LPCRECT lprc, POINT pt);
 
-// ---- The message queue of the calling thread -------------------------------------------------
-
 // Limits the posted messages waiting at once to cMessagesMax (default 10000). FALSE for a size
 // below 1 or when more messages than that are waiting already.
 BOOL SetMessageQueue(int cMessagesMax);
@@ -129,8 +120,8 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
 // code point) and for Return, Escape, Backspace, Tab and Ctrl+letter (control codes). TRUE when the
 // message was a key down.
 BOOL TranslateMessage(const MSG* lpMsg);
-// Hands the message to its window's WindowProc (a WM_TIMER with a TIMERPROC in lParam to that
-// procedure) and returns the result; 0 for messages without a window.
+// Hands the message to its window's WindowProc and returns the result; 0 for messages without a
+// window.
 LRESULT DispatchMessage(const MSG* lpMsg);
 // State of a key as of the last input message taken: high bit set while down.
 SHORT GetKeyState(int nVirtKey);
@@ -153,8 +144,6 @@ int PumpWaitingMessages();
 // dispatch what arrived (PumpWaitingMessages), as a running message loop would see it. FALSE when
 // the clock is real (nothing done) or a WM_QUIT is waiting (it stops there).
 BOOL RunMessagesFor(DWORD ms);
-
-// ---- Window timers, accelerators, icons ----
 
 typedef void(CALLBACK* TIMERPROC)(HWND hWnd, UINT uMsg, UINT_PTR idEvent, DWORD dwTime);
 
@@ -179,18 +168,15 @@ BOOL DestroyIcon(HICON hIcon);
 // else of the biggest; for tests and the backend.
 int GetIconPicture(HICON hIcon, int size, const std::uint32_t** pixels);
 
-// ---- Window classes ----
-
-// Registers a window class with these properties and returns its name (valid for the whole run).
-// CS_OWNDC gives each window of the class its own DC, kept for the window's whole life. The same
-// properties give the same name.
+// Registers a window class with this icon and returns its name (valid for the whole run); the same
+// icon gives the same name. Every window has its own DC, kept for its whole life, as CS_OWNDC asks
+// (the only kind of class the game makes); hCursor and hbrBackground are accepted and ignored (the
+// game's class has neither).
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
                             HICON hIcon = nullptr);
 
 BOOL IsWindow(HWND hWnd);
 
-// ---- Message tables ----
-//
 // Each class that handles messages has a table of entries; a window looks a message up in its own
 // class's table, then in its base class's, up to CWnd's; a message in no table goes to
 // DefWindowProc. Entries call the handler through the class's own type, so a virtual handler reaches
@@ -265,8 +251,6 @@ protected:                                                                      
 // LRESULT fn(WPARAM, LPARAM) for any message
 #define ON_MESSAGE(msg, fn) QRX_MSG_ENTRY(msg, 0, return self->fn(wParam, lParam);)
 
-// ---- Windows ----
-
 class CWnd {
 public:
     CWnd();
@@ -301,7 +285,6 @@ public:
     void Invalidate(BOOL bErase = TRUE);
     // Adds the rectangle (client coordinates; null: the whole client area) to the invalid part.
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
-    void ValidateRect(LPCRECT lpRect);
     // The bounding rectangle of the invalid part; FALSE (empty) when nothing is invalid.
     BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
 
@@ -310,18 +293,17 @@ public:
     DWORD GetStyle() const;
     void GetWindowText(CString& rString) const;
 
-    // The window's DC on its client area: with CS_OWNDC the window's own, the same object for the
-    // window's whole life (ReleaseDC does nothing); otherwise a new one to give back with ReleaseDC.
-    // Null when the window does not exist.
+    // The window's own DC on its client area, the same object for the window's whole life (it is
+    // never given back); null when the window does not exist.
     CDC* GetDC();
-    int ReleaseDC(CDC* pDC);
     // Start and end of painting: the invalid part becomes valid; pPS gets the DC and the part.
     CDC* BeginPaint(PAINTSTRUCT* lpPaint);
     void EndPaint(const PAINTSTRUCT* lpPaint);
 
     // Starts or restarts window timer nIDEvent (periods below USER_TIMER_MINIMUM are raised to it):
     // WM_TIMER (wParam nIDEvent) comes when due and nothing else is waiting; a due timer gives one
-    // WM_TIMER however late it is taken, and its next period starts when it is taken. Returns
+    // WM_TIMER however late it is taken, and its next period starts when it is taken. The window
+    // always gets the WM_TIMER: lpfnTimer is accepted and ignored (the game passes none). Returns
     // nIDEvent, 0 for an id of 0 or no window.
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
     BOOL KillTimer(UINT_PTR nIDEvent);
@@ -330,13 +312,10 @@ public:
     // it. The previous menu is only detached.
     BOOL SetMenu(CMenu* pMenu);
     CMenu* GetMenu() const;
-    // The menu bar's entries changed: draw it again.
-    void DrawMenuBar();
 
     // bBigIcon: the big icon, which the machine's window shows, else the small one (shown while
     // there is no big one); returns the previous icon of that kind.
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
-    HICON GetIcon(BOOL bBigIcon) const;
 
     // A modal message box owned by the window, centred on it; caption null: the application's
     // name. While it is open the window gets no input but goes on painting and getting its timers.
@@ -415,8 +394,8 @@ private:
     CMenu* m_pOwnedMenu = nullptr;  // the menu loaded by Create from lpszMenuName
 };
 
-// The DC of painting: BeginPaint in the constructor, EndPaint in the destructor. With CS_OWNDC it
-// is the window's own DC (its state stays as the program left it).
+// The DC of painting: BeginPaint in the constructor, EndPaint in the destructor. It is the window's
+// own DC (its state stays as the program left it).
 class CPaintDC : public CDC {
 public:
     explicit CPaintDC(CWnd* pWnd);
@@ -426,8 +405,6 @@ public:
 private:
     CWnd* m_pWnd;
 };
-
-// ---- The application ----
 
 class CWinApp {
 public:
@@ -458,7 +435,6 @@ protected:
 };
 
 CWinApp* AfxGetApp();
-CWnd* AfxGetMainWnd();
 // A message box owned by the main window with the application's name as caption.
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 // Runs the application: InitInstance, then Run when it succeeded and left a main window. Else the

@@ -21,7 +21,6 @@ typedef std::intptr_t LPARAM;
 typedef std::intptr_t LRESULT;
 typedef const char* LPCSTR;
 typedef const char* LPCTSTR;
-typedef char* LPSTR;
 typedef char* LPTSTR;
 typedef char TCHAR;
 typedef void* LPVOID;
@@ -43,7 +42,6 @@ struct SIZE { LONG cx; LONG cy; };
 struct RECT { LONG left; LONG top; LONG right; LONG bottom; };
 typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;
-typedef POINT* LPPOINT;
 
 // Opaque handles. Each points to a platform object or is null.
 struct WindowObject;
@@ -65,19 +63,14 @@ typedef void* HINSTANCE;
 
 // Window messages.
 constexpr UINT WM_NULL = 0x0000;
-constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_MOVE = 0x0003;
-constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_ACTIVATE = 0x0006;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
-constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
-constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
@@ -101,7 +94,6 @@ constexpr UINT WM_USER = 0x0400;
 // WM_ACTIVATE states (low word of wParam).
 constexpr UINT WA_INACTIVE = 0;
 constexpr UINT WA_ACTIVE = 1;
-constexpr UINT WA_CLICKACTIVE = 2;
 
 // WM_MENUSELECT flags (high word of wParam); 0xFFFF with a null menu means the menu closed.
 constexpr UINT MF_POPUP = 0x0010;
@@ -144,13 +136,7 @@ constexpr UINT VK_F10 = 0x79;
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_POPUP = 0x80000000;
-constexpr DWORD WS_CHILD = 0x40000000;
-constexpr DWORD WS_MINIMIZE = 0x20000000;
 constexpr DWORD WS_VISIBLE = 0x10000000;
-constexpr DWORD WS_DISABLED = 0x08000000;
-constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
-constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
-constexpr DWORD WS_MAXIMIZE = 0x01000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_BORDER = 0x00800000;
 constexpr DWORD WS_DLGFRAME = 0x00400000;
@@ -161,36 +147,20 @@ constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
 constexpr DWORD WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 // Window class styles.
-constexpr UINT CS_VREDRAW = 0x0001;
-constexpr UINT CS_HREDRAW = 0x0002;
-constexpr UINT CS_DBLCLKS = 0x0008;
 constexpr UINT CS_OWNDC = 0x0020;
 
 // Show states.
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_SHOW = 5;
-constexpr int SW_MINIMIZE = 6;
-constexpr int SW_RESTORE = 9;
 
 // Message box styles and answers.
 constexpr UINT MB_OK = 0x00000000;
-constexpr UINT MB_OKCANCEL = 0x00000001;
 constexpr UINT MB_YESNO = 0x00000004;
 constexpr UINT MB_ICONHAND = 0x00000010;
 constexpr UINT MB_ICONSTOP = MB_ICONHAND;
-constexpr UINT MB_ICONERROR = MB_ICONHAND;
-constexpr UINT MB_ICONQUESTION = 0x00000020;
-constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
-constexpr UINT MB_ICONINFORMATION = 0x00000040;
-constexpr UINT MB_APPLMODAL = 0x00000000;
-constexpr UINT MB_SYSTEMMODAL = 0x00001000;
 constexpr UINT MB_TASKMODAL = 0x00002000;
 constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 // Ternary raster operations.
@@ -222,15 +192,9 @@ constexpr int PLANES = 14;
 
 // Stock objects.
 constexpr int WHITE_BRUSH = 0;
-constexpr int LTGRAY_BRUSH = 1;
-constexpr int GRAY_BRUSH = 2;
-constexpr int DKGRAY_BRUSH = 3;
-constexpr int BLACK_BRUSH = 4;
-constexpr int NULL_BRUSH = 5;
 constexpr int SYSTEM_FONT = 13;
 
 // Font weights and pitch.
-constexpr int FW_DONTCARE = 0;
 constexpr int FW_NORMAL = 400;
 constexpr int FW_BOLD = 700;
 constexpr BYTE DEFAULT_CHARSET = 1;
@@ -240,7 +204,6 @@ constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
 constexpr BYTE DEFAULT_QUALITY = 0;
 constexpr BYTE DEFAULT_PITCH = 0;
 constexpr BYTE VARIABLE_PITCH = 2;
-constexpr BYTE FF_ROMAN = 0x10;
 constexpr BYTE FF_SWISS = 0x20;
 
 // Multimedia: timers, sounds, joystick.
@@ -254,19 +217,15 @@ constexpr DWORD SND_ASYNC = 0x0001;
 constexpr DWORD SND_NODEFAULT = 0x0002;
 constexpr DWORD SND_FILENAME = 0x00020000;
 constexpr UINT JOYSTICKID1 = 0;
-constexpr UINT JOYSTICKID2 = 1;
 constexpr MMRESULT JOYERR_NOERROR = 0;
 constexpr MMRESULT JOYERR_PARMS = 165;
 constexpr MMRESULT JOYERR_NOCANDO = 166;
 constexpr MMRESULT JOYERR_UNPLUGGED = 167;
 constexpr UINT JOY_BUTTON1 = 0x0001;
 constexpr UINT JOY_BUTTON2 = 0x0002;
-constexpr UINT JOY_BUTTON3 = 0x0004;
 constexpr UINT JOY_BUTTON4 = 0x0008;
 constexpr UINT MM_JOY1MOVE = 0x3A0;
 constexpr UINT MM_JOY2MOVE = 0x3A1;
-constexpr UINT MM_JOY1ZMOVE = 0x3A2;
-constexpr UINT MM_JOY2ZMOVE = 0x3A3;
 constexpr UINT MM_JOY1BUTTONDOWN = 0x3B5;
 constexpr UINT MM_JOY2BUTTONDOWN = 0x3B6;
 constexpr UINT MM_JOY1BUTTONUP = 0x3B7;

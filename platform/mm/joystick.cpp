@@ -61,39 +61,21 @@ void Poll(Capture& capture)
 
 } // namespace
 
-UINT joyGetNumDevs()
-{
-    return kDevices;
-}
-
-MMRESULT joyGetDevCapsA(UINT_PTR uJoyID, JOYCAPSA* pjc, UINT cbjc)
+MMRESULT joyGetDevCaps(UINT_PTR uJoyID, LPJOYCAPS pjc, UINT cbjc)
 {
     if (uJoyID >= kDevices || !pjc || cbjc != sizeof(JOYCAPSA))
         return JOYERR_PARMS;
-    qrx::JoystickInfo info;
-    if (!qrx::CurrentBackend().joystickInfo(int(uJoyID), info))
+    qrx::JoystickState state;
+    if (!qrx::CurrentBackend().joystickState(int(uJoyID), state))
         return JOYERR_UNPLUGGED;
-    std::memset(pjc, 0, sizeof *pjc);
-    std::size_t length = std::min(info.name.size(), sizeof pjc->szPname - 1);
-    std::memcpy(pjc->szPname, info.name.data(), length);
-    pjc->wXmin = 0;
+    std::memset(pjc, 0, sizeof *pjc);  // minima 0, no z axis, no name
     pjc->wXmax = 65535;
-    pjc->wYmin = 0;
     pjc->wYmax = 65535;
-    pjc->wZmin = 0;
-    pjc->wZmax = 0;
-    pjc->wNumButtons = UINT(std::clamp(info.buttons, 0, 32));
+    pjc->wNumButtons = pjc->wMaxButtons = 4;  // as many as joyGetPos reports
+    pjc->wNumAxes = pjc->wMaxAxes = 2;
     pjc->wPeriodMin = kPeriodMin;
     pjc->wPeriodMax = kPeriodMax;
-    pjc->wMaxAxes = 2;
-    pjc->wNumAxes = UINT(std::clamp(info.axes, 0, 2));
-    pjc->wMaxButtons = 32;
     return JOYERR_NOERROR;
-}
-
-MMRESULT joyGetDevCaps(UINT_PTR uJoyID, LPJOYCAPS pjc, UINT cbjc)
-{
-    return joyGetDevCapsA(uJoyID, pjc, cbjc);
 }
 
 MMRESULT joyGetPos(UINT uJoyID, LPJOYINFO pji)

@@ -25,20 +25,6 @@ UINT s_nextId = 1;
 
 } // namespace
 
-DWORD timeGetTime()
-{
-    return GetTickCount();
-}
-
-MMRESULT timeGetDevCaps(TIMECAPS* ptc, UINT cbtc)
-{
-    if (!ptc || cbtc != sizeof(TIMECAPS))
-        return TIMERR_NOCANDO;
-    ptc->wPeriodMin = kPeriodMin;
-    ptc->wPeriodMax = kPeriodMax;
-    return TIMERR_NOERROR;
-}
-
 MMRESULT timeBeginPeriod(UINT uPeriod)
 {
     if (uPeriod < kPeriodMin || uPeriod > kPeriodMax)

@@ -61,14 +61,9 @@ CWinApp* AfxGetApp()
     return s_app;
 }
 
-CWnd* AfxGetMainWnd()
-{
-    return s_app ? s_app->m_pMainWnd : nullptr;
-}
-
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
 {
-    CWnd* main = AfxGetMainWnd();
+    CWnd* main = s_app ? s_app->m_pMainWnd : nullptr;
     if (main && main->m_hWnd)
         return main->MessageBox(lpszText, nullptr, nType);
     return ::MessageBox(nullptr, lpszText, s_app && s_app->m_pszAppName ? s_app->m_pszAppName : "", nType);

@@ -123,7 +123,7 @@ namespace {
 constexpr UINT kAllFlags = MF_POPUP | MF_SEPARATOR | MF_BYPOSITION | MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE;
 constexpr UINT kNone = 0xFFFFFFFF;
 
-// Builds the entry that AppendMenu, InsertMenu and ModifyMenu describe; false when the flags name a
+// Builds the entry that InsertMenu and ModifyMenu describe; false when the flags name a
 // kind of entry we do not have or the submenu cannot go into `into`.
 bool MakeEntry(HMENU into, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem, MenuEntry& out)
 {
@@ -250,11 +250,6 @@ BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags)
     ref.menu->entries.erase(ref.menu->entries.begin() + static_cast<std::ptrdiff_t>(ref.index));
     menus::Touch();
     return TRUE;
-}
-
-BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem)
-{
-    return InsertMenu(kNone, nFlags | MF_BYPOSITION, nIDNewItem, lpszNewItem);
 }
 
 BOOL CMenu::InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem)

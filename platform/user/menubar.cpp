@@ -1,5 +1,6 @@
 #include "menubar.h"
 
+#include "classic_look.h"
 #include "menu_model.h"
 #include "user.h"
 
@@ -8,16 +9,7 @@
 namespace qrx {
 namespace {
 
-// The classic desktop colours.
-constexpr COLORREF kFace = RGB(192, 192, 192);
-constexpr COLORREF kLight = RGB(223, 223, 223);
-constexpr COLORREF kHilight = RGB(255, 255, 255);
-constexpr COLORREF kShadow = RGB(128, 128, 128);
-constexpr COLORREF kDarkShadow = RGB(0, 0, 0);
-constexpr COLORREF kText = RGB(0, 0, 0);
-constexpr COLORREF kGrayText = RGB(128, 128, 128);
-constexpr COLORREF kSelection = RGB(0, 0, 128);
-constexpr COLORREF kSelectionText = RGB(255, 255, 255);
+using namespace classic;
 
 constexpr int kTitlePadding = 6;     // each side of a title's text
 constexpr int kBorder = 3;           // raised edge (2) and face (1) around a drop-down
@@ -84,9 +76,7 @@ std::unique_ptr<MenuBarView> CreateMenuBarView(HMENU hMenu, MenuHost& host)
 
 MenuBar::MenuBar(HMENU hMenu, MenuHost& host) : m_hMenu(hMenu), m_host(host)
 {
-    // The classic menu font: 8 points of a plain sans-serif face at 96 dots per inch.
-    m_font.CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+    classic::CreateInterfaceFont(m_font);
     m_measure.CreateCompatibleDC(nullptr);
     m_measure.SelectObject(&m_font);
     TEXTMETRIC tm{};
@@ -100,8 +90,6 @@ MenuBar::~MenuBar()
 {
     Close();
 }
-
-// ---- Layout ----
 
 int MenuBar::TextWidth(const std::string& s) const
 {
@@ -213,8 +201,6 @@ void MenuBar::Sync()
     if (m_mode != Mode::Idle && m_barHot < 0)
         Close();   // the bar lost all its titles
 }
-
-// ---- State changes ----
 
 void MenuBar::Send(UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -354,8 +340,6 @@ void MenuBar::MoveAcross(int step)
     else
         SetBarHot(next, false);
 }
-
-// ---- Input ----
 
 MenuBar::Hit MenuBar::HitTest(int x, int y) const
 {
@@ -615,8 +599,6 @@ std::vector<RECT> MenuBar::OpenRects() const
         out.push_back(level.rect);
     return out;
 }
-
-// ---- Drawing ----
 
 void MenuBar::DrawText(CDC& dc, int x, int y, const std::string& s, COLORREF color, bool grayed, bool selected) const
 {

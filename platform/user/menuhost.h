@@ -62,7 +62,8 @@ public:
     virtual bool text(const char* utf8) = 0;
     // The window lost the focus: close whatever is open.
     virtual void focusLost() = 0;
-    // The menu's entries may have changed (DrawMenuBar): paint again what shows them.
+    // The menu's entries may have changed: lay out and paint again now what shows them (the view
+    // also finds out by itself at its next input or paint).
     virtual void menuChanged() = 0;
     // The bar or a drop-down is selected now (the menu is being used).
     virtual bool tracking() const = 0;

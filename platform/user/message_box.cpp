@@ -2,6 +2,7 @@
 // the classic look, and a modal loop that keeps dispatching the thread's messages, so the owner
 // goes on painting and running its timers while its own input is disabled.
 
+#include "classic_look.h"
 #include "window_internal.h"
 
 #include <algorithm>
@@ -16,11 +17,7 @@ using namespace user_internal;
 
 namespace {
 
-constexpr COLORREF kFace = RGB(192, 192, 192);
-constexpr COLORREF kHilight = RGB(255, 255, 255);
-constexpr COLORREF kShadow = RGB(128, 128, 128);
-constexpr COLORREF kDarkShadow = RGB(0, 0, 0);
-constexpr COLORREF kText = RGB(0, 0, 0);
+using namespace qrx::classic;
 
 constexpr int kMargin = 12;          // around the text, and beside the button
 constexpr int kButtonGap = 14;       // between the text and the button
@@ -101,8 +98,7 @@ private:
 bool MessageBoxWindow::open(qrx::BackendWindow* owner)
 {
     // The text as the menus draw theirs: 8 points of a plain sans-serif face.
-    m_font.CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                      DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+    CreateInterfaceFont(m_font);
     CDC measure;
     measure.CreateCompatibleDC(nullptr);
     measure.SelectObject(&m_font);

@@ -399,8 +399,7 @@ bool Take(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filter
         }
     }
     if (due) {
-        *out = MSG { dueWindow->handle, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc),
-                     DWORD(now), queue.lastMouse };
+        *out = MSG { dueWindow->handle, WM_TIMER, due->id, 0, DWORD(now), queue.lastMouse };
         if (remove)
             deadlines.rearm(due->deadline, now + due->period);
         return true;
@@ -540,12 +539,6 @@ LRESULT DispatchMessage(const MSG* lpMsg)
 {
     if (!lpMsg || !lpMsg->hwnd)
         return 0;
-    if (lpMsg->message == WM_TIMER && lpMsg->lParam) {
-        if (!IsWindow(lpMsg->hwnd))
-            return 0;
-        reinterpret_cast<TIMERPROC>(lpMsg->lParam)(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
-        return 0;
-    }
     CWnd* wnd = CWnd::FromHandle(lpMsg->hwnd);
     return wnd ? wnd->WindowProc(lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
 }

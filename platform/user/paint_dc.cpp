@@ -4,7 +4,7 @@ CPaintDC::CPaintDC(CWnd* pWnd)
     : m_ps {}
     , m_pWnd(pWnd)
 {
-    // The painting DC is the window's (with CS_OWNDC its own DC); this object only borrows it.
+    // The painting DC is the window's (its own DC); this object only borrows it.
     if (m_pWnd && m_pWnd->BeginPaint(&m_ps) && m_ps.hdc)
         Attach(m_ps.hdc);
 }

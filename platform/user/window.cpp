@@ -29,7 +29,7 @@ std::map<std::string, std::unique_ptr<WindowClass>>& Classes()
 
 const WindowClass* DefaultClass()
 {
-    static const WindowClass plain { "QrxWnd", CS_HREDRAW | CS_VREDRAW, nullptr, nullptr, nullptr };
+    static const WindowClass plain { "QrxWnd", nullptr };
     return &plain;
 }
 
@@ -63,19 +63,16 @@ std::string ExecutableName()
 
 } // namespace
 
-LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)
+LPCTSTR AfxRegisterWndClass(UINT, HCURSOR, HBRUSH, HICON hIcon)
 {
-    char name[128];
-    std::snprintf(name, sizeof name, "QrxWnd:%x:%p:%p:%p", nClassStyle, static_cast<void*>(hCursor),
-                  static_cast<void*>(hbrBackground), static_cast<void*>(hIcon));
+    char name[64];
+    std::snprintf(name, sizeof name, "QrxWnd:%p", static_cast<void*>(hIcon));
     std::lock_guard lock(s_classMutex);
     auto& slot = Classes()[name];
     if (!slot)
-        slot = std::make_unique<WindowClass>(WindowClass { name, nClassStyle, hCursor, hbrBackground, hIcon });
+        slot = std::make_unique<WindowClass>(WindowClass { name, hIcon });
     return slot->name.c_str();
 }
-
-// ---- Registry ----
 
 namespace user_internal {
 
@@ -170,8 +167,6 @@ BOOL IsWindow(HWND hWnd)
 {
     return Lookup(hWnd) != nullptr;
 }
-
-// ---- WindowObject ----
 
 void WindowObject::addDamage(const RECT& r)
 {
@@ -269,8 +264,6 @@ void WindowObject::mapIfPainted()
     }
 }
 
-// ---- CWnd ----
-
 CWnd::CWnd() = default;
 
 CWnd::~CWnd()
@@ -333,10 +326,8 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
     window->client.assign(std::size_t(window->clientWidth) * std::size_t(window->clientHeight), 0);
 
     WindowObject* w = window.get();
-    if (windowClass->style & CS_OWNDC) {
-        w->ownDC = std::make_unique<CDC>();
-        w->ownDC->Attach(CreateBufferDC(w->clientBuffer(), [w](const RECT& r) { w->addClientDamage(r); }));
-    }
+    w->ownDC = std::make_unique<CDC>();
+    w->ownDC->Attach(CreateBufferDC(w->clientBuffer(), [w](const RECT& r) { w->addClientDamage(r); }));
     PixelBuffer picture { w->backendWindow->pixels(), w->backendWindow->width(), w->backendWindow->height(),
                           w->backendWindow->pitch() };
     w->pictureDC = std::make_unique<CDC>();
@@ -445,22 +436,6 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
         window->invalidate(lpRect, bErase != FALSE);
 }
 
-void CWnd::ValidateRect(LPCRECT lpRect)
-{
-    WindowObject* window = Lookup(m_hWnd);
-    if (!window || !window->invalid)
-        return;
-    // The invalid part is kept as one rectangle: validating all of it or a rectangle covering it
-    // makes it valid; a part of it leaves the whole invalid.
-    RECT all { 0, 0, window->clientWidth, window->clientHeight };
-    const RECT& v = lpRect ? *lpRect : all;
-    const RECT& u = window->invalidRect;
-    if (v.left <= u.left && v.top <= u.top && v.right >= u.right && v.bottom >= u.bottom) {
-        window->invalid = false;
-        window->eraseBackground = false;
-    }
-}
-
 BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL)
 {
     WindowObject* window = Lookup(m_hWnd);
@@ -499,32 +474,7 @@ void CWnd::GetWindowText(CString& rString) const
 CDC* CWnd::GetDC()
 {
     WindowObject* window = Lookup(m_hWnd);
-    if (!window)
-        return nullptr;
-    if (window->ownDC)
-        return window->ownDC->m_hDC ? window->ownDC.get() : nullptr;
-    HDC hdc = CreateBufferDC(window->clientBuffer(), [window](const RECT& r) { window->addClientDamage(r); });
-    if (!hdc)
-        return nullptr;
-    auto dc = std::make_unique<CDC>();
-    dc->Attach(hdc);
-    window->commonDCs.push_back(std::move(dc));
-    return window->commonDCs.back().get();
-}
-
-int CWnd::ReleaseDC(CDC* pDC)
-{
-    WindowObject* window = Lookup(m_hWnd);
-    if (!window || !pDC)
-        return 0;
-    if (window->ownDC.get() == pDC)
-        return 1;
-    auto it = std::find_if(window->commonDCs.begin(), window->commonDCs.end(),
-                           [pDC](const std::unique_ptr<CDC>& dc) { return dc.get() == pDC; });
-    if (it == window->commonDCs.end())
-        return 0;
-    window->commonDCs.erase(it);
-    return 1;
+    return window && window->ownDC->m_hDC ? window->ownDC.get() : nullptr;
 }
 
 CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint)
@@ -538,29 +488,13 @@ CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint)
     window->eraseBackground = false;
     CDC* dc = GetDC();
     lpPaint->hdc = dc ? dc->m_hDC : nullptr;
-    if (dc && lpPaint->fErase && window->windowClass->background) {
-        // The class's background brush erases what is to be painted (WM_ERASEBKGND's default).
-        if (SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0) == 0)
-            dc->FillRect(&lpPaint->rcPaint, CBrush::FromHandle(window->windowClass->background));
-        lpPaint->fErase = FALSE;
-    }
     return dc;
 }
 
-void CWnd::EndPaint(const PAINTSTRUCT* lpPaint)
-{
-    WindowObject* window = Lookup(m_hWnd);
-    if (!window || !lpPaint || window->ownDC)
-        return;
-    for (auto& dc : window->commonDCs) {
-        if (dc->m_hDC == lpPaint->hdc) {
-            ReleaseDC(dc.get());
-            return;
-        }
-    }
-}
+// The window's own DC was only lent to the painting.
+void CWnd::EndPaint(const PAINTSTRUCT*) {}
 
-UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC)
 {
     WindowObject* window = Lookup(m_hWnd);
     if (!window || nIDEvent == 0)
@@ -573,9 +507,8 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
     if (it != window->timers.end()) {
         deadlines.rearm(it->deadline, due);
         it->period = period;
-        it->proc = lpfnTimer;
     } else {
-        window->timers.push_back(WindowTimer { nIDEvent, period, deadlines.addMark(due), lpfnTimer });
+        window->timers.push_back(WindowTimer { nIDEvent, period, deadlines.addMark(due) });
     }
     return nIDEvent;
 }
@@ -605,12 +538,6 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
     if (hIcon && (bBigIcon || !window->bigIcon))
         ShowIcon(*window);
     return previous;
-}
-
-HICON CWnd::GetIcon(BOOL bBigIcon) const
-{
-    WindowObject* window = Lookup(m_hWnd);
-    return window ? (bBigIcon ? window->bigIcon : window->smallIcon) : nullptr;
 }
 
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
@@ -717,8 +644,6 @@ const MessageMap* CWnd::GetMessageMap() const
 {
     return GetThisMessageMap();
 }
-
-// ---- CFrameWnd ----
 
 const RECT CFrameWnd::rectDefault = { 0, 0, 600, 450 };
 

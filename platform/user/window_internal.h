@@ -17,9 +17,6 @@ struct ThreadQueue;
 
 struct WindowClass {
     std::string name;
-    UINT style = 0;
-    HCURSOR cursor = nullptr;
-    HBRUSH background = nullptr;
     HICON icon = nullptr;
 };
 
@@ -28,7 +25,6 @@ struct WindowTimer {
     UINT_PTR id = 0;
     UINT period = 0;
     int deadline = 0;
-    TIMERPROC proc = nullptr;
 };
 
 struct WindowObject;
@@ -70,8 +66,7 @@ struct WindowObject {
 
     std::unique_ptr<qrx::BackendWindow> backendWindow;
     std::vector<std::uint32_t> client;  // clientWidth × clientHeight, the client area's pixels
-    std::unique_ptr<CDC> ownDC;         // CS_OWNDC: the window's own DC on the client buffer
-    std::vector<std::unique_ptr<CDC>> commonDCs;  // GetDC without CS_OWNDC, until ReleaseDC
+    std::unique_ptr<CDC> ownDC;         // the window's own DC on the client buffer
     std::unique_ptr<CDC> pictureDC;     // on the backend picture, for the menu bar
 
     // What must be presented: rectangles of the picture, and whether the bar strip is stale.

@@ -57,13 +57,3 @@ CMenu* CWnd::GetMenu() const
     WindowObject* window = Lookup(m_hWnd);
     return window ? window->menu : nullptr;
 }
-
-void CWnd::DrawMenuBar()
-{
-    WindowObject* window = Lookup(m_hWnd);
-    if (!window)
-        return;
-    if (window->menuView)
-        window->menuView->menuChanged();
-    window->barDirty = true;
-}

@@ -42,8 +42,6 @@ HeadlessBackend::~HeadlessBackend()
         InstallBackend(nullptr);
 }
 
-// ---- Clock ----
-
 std::uint64_t HeadlessBackend::now()
 {
     std::uint64_t target = 0;
@@ -96,8 +94,6 @@ void HeadlessBackend::setClockStepPerRead(unsigned ms)
     std::lock_guard lock(m_mutex);
     m_stepPerRead = ms;
 }
-
-// ---- Events ----
 
 void HeadlessBackend::queue(InputEvent event)
 {
@@ -179,35 +175,17 @@ void HeadlessBackend::wake()
 
 void HeadlessBackend::mouseMove(int x, int y, HeadlessWindow* window)
 {
-    InputEvent e;
-    e.kind = InputKind::MouseMove;
-    e.window = window;
-    e.x = x;
-    e.y = y;
-    queue(e);
+    queue(InputEvent { .kind = InputKind::MouseMove, .window = window, .x = x, .y = y });
 }
 
 void HeadlessBackend::mouseDown(int x, int y, int button, HeadlessWindow* window)
 {
-    InputEvent e;
-    e.kind = InputKind::MouseDown;
-    e.window = window;
-    e.x = x;
-    e.y = y;
-    e.button = button;
-    e.buttons = button == 1 ? MK_LBUTTON : button == 2 ? MK_RBUTTON : 0;
-    queue(e);
+    queue(InputEvent { .kind = InputKind::MouseDown, .window = window, .x = x, .y = y, .button = button });
 }
 
 void HeadlessBackend::mouseUp(int x, int y, int button, HeadlessWindow* window)
 {
-    InputEvent e;
-    e.kind = InputKind::MouseUp;
-    e.window = window;
-    e.x = x;
-    e.y = y;
-    e.button = button;
-    queue(e);
+    queue(InputEvent { .kind = InputKind::MouseUp, .window = window, .x = x, .y = y, .button = button });
 }
 
 void HeadlessBackend::mouseMoveClient(int x, int y)
@@ -225,21 +203,12 @@ void HeadlessBackend::clickClient(int x, int y, int button)
 
 void HeadlessBackend::keyDown(UINT vk, unsigned modifiers, bool repeat)
 {
-    InputEvent e;
-    e.kind = InputKind::KeyDown;
-    e.key = vk;
-    e.modifiers = modifiers;
-    e.repeat = repeat;
-    queue(e);
+    queue(InputEvent { .kind = InputKind::KeyDown, .key = vk, .modifiers = modifiers, .repeat = repeat });
 }
 
 void HeadlessBackend::keyUp(UINT vk, unsigned modifiers)
 {
-    InputEvent e;
-    e.kind = InputKind::KeyUp;
-    e.key = vk;
-    e.modifiers = modifiers;
-    queue(e);
+    queue(InputEvent { .kind = InputKind::KeyUp, .key = vk, .modifiers = modifiers });
 }
 
 void HeadlessBackend::text(const char* utf8)
@@ -278,24 +247,17 @@ void HeadlessBackend::key(UINT vk, unsigned modifiers)
 
 void HeadlessBackend::focus(bool gained)
 {
-    InputEvent e;
-    e.kind = gained ? InputKind::FocusGained : InputKind::FocusLost;
-    queue(e);
+    queue(InputEvent { .kind = gained ? InputKind::FocusGained : InputKind::FocusLost });
 }
 
 void HeadlessBackend::closeRequest()
 {
-    InputEvent e;
-    e.kind = InputKind::CloseRequest;
-    queue(e);
+    queue(InputEvent { .kind = InputKind::CloseRequest });
 }
 
 void HeadlessBackend::expose(HeadlessWindow* window)
 {
-    InputEvent e;
-    e.kind = InputKind::Exposed;
-    e.window = window;
-    queue(e);
+    queue(InputEvent { .kind = InputKind::Exposed, .window = window });
 }
 
 void HeadlessBackend::setFocusOnShow(bool on)
@@ -303,8 +265,6 @@ void HeadlessBackend::setFocusOnShow(bool on)
     std::lock_guard lock(m_mutex);
     m_focusOnShow = on;
 }
-
-// ---- Windows ----
 
 std::unique_ptr<BackendWindow> HeadlessBackend::createWindow(int x, int y, int width, int height, const char* title)
 {
@@ -355,12 +315,8 @@ void HeadlessBackend::windowShown(HeadlessWindow* window)
         if (focus)
             m_focused = window;
     }
-    if (focus) {
-        InputEvent e;
-        e.kind = InputKind::FocusGained;
-        e.window = window;
-        queue(e);
-    }
+    if (focus)
+        queue(InputEvent { .kind = InputKind::FocusGained, .window = window });
 }
 
 void HeadlessBackend::windowActivated(HeadlessWindow* window)
@@ -374,15 +330,9 @@ void HeadlessBackend::windowActivated(HeadlessWindow* window)
             previous = m_focused;
         m_focused = window;
     }
-    InputEvent e;
-    if (previous) {
-        e.kind = InputKind::FocusLost;
-        e.window = previous;
-        queue(e);
-    }
-    e.kind = InputKind::FocusGained;
-    e.window = window;
-    queue(e);
+    if (previous)
+        queue(InputEvent { .kind = InputKind::FocusLost, .window = previous });
+    queue(InputEvent { .kind = InputKind::FocusGained, .window = window });
 }
 
 void HeadlessBackend::windowGone(HeadlessWindow* window)
@@ -425,14 +375,6 @@ void HeadlessBackend::setWindowIconSize(int size)
     m_windowIconSize = size;
 }
 
-int HeadlessBackend::windowIconSize() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_windowIconSize;
-}
-
-// ---- Sound ----
-
 bool HeadlessBackend::playSound(const char* name, const char* path)
 {
     bool playable = path && LooksLikeWave(path);
@@ -474,8 +416,6 @@ std::string HeadlessBackend::playingSound() const
     std::lock_guard lock(m_mutex);
     return m_playing;
 }
-
-// ---- Message boxes ----
 
 bool HeadlessBackend::answerMessageBox(const char* text, const char* caption, UINT uType, int& answer)
 {
@@ -520,18 +460,11 @@ void HeadlessBackend::setMessageBoxAnswer(int answer)
     m_boxAnswer = answer;
 }
 
-// ---- Joysticks ----
-
-int HeadlessBackend::attachJoystick(const FakeJoystick& joystick)
-{
-    std::lock_guard lock(m_mutex);
-    m_joysticks.push_back(joystick);
-    return int(m_joysticks.size()) - 1;
-}
-
 int HeadlessBackend::attachJoystick()
 {
-    return attachJoystick(FakeJoystick());
+    std::lock_guard lock(m_mutex);
+    m_joysticks.emplace_back();
+    return int(m_joysticks.size()) - 1;
 }
 
 void HeadlessBackend::detachJoystick(int index)
@@ -545,7 +478,7 @@ void HeadlessBackend::setJoystickState(int index, const JoystickState& state)
 {
     std::lock_guard lock(m_mutex);
     if (index >= 0 && index < int(m_joysticks.size()))
-        m_joysticks[std::size_t(index)].state = state;
+        m_joysticks[std::size_t(index)] = state;
 }
 
 int HeadlessBackend::joystickCount()
@@ -554,25 +487,14 @@ int HeadlessBackend::joystickCount()
     return int(m_joysticks.size());
 }
 
-bool HeadlessBackend::joystickInfo(int index, JoystickInfo& out)
-{
-    std::lock_guard lock(m_mutex);
-    if (index < 0 || index >= int(m_joysticks.size()))
-        return false;
-    out = m_joysticks[std::size_t(index)].info;
-    return true;
-}
-
 bool HeadlessBackend::joystickState(int index, JoystickState& out)
 {
     std::lock_guard lock(m_mutex);
     if (index < 0 || index >= int(m_joysticks.size()))
         return false;
-    out = m_joysticks[std::size_t(index)].state;
+    out = m_joysticks[std::size_t(index)];
     return true;
 }
-
-// ---- HeadlessWindow ----
 
 HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, int x, int y, int width, int height, int scale,
                                const char* title)
@@ -616,11 +538,6 @@ void HeadlessWindow::present(const RECT* rects, int count)
     }
 }
 
-void HeadlessWindow::setTitle(const char* utf8)
-{
-    m_title = utf8 ? utf8 : "";
-}
-
 void HeadlessWindow::setIcon(const std::uint32_t* pixels, int w, int h)
 {
     if (!pixels || w <= 0 || h <= 0)
@@ -631,7 +548,8 @@ void HeadlessWindow::setIcon(const std::uint32_t* pixels, int w, int h)
 
 int HeadlessWindow::iconSize() const
 {
-    return m_backend.windowIconSize();
+    std::lock_guard lock(m_backend.m_mutex);
+    return m_backend.m_windowIconSize;
 }
 
 void HeadlessWindow::show(bool visible)
@@ -642,11 +560,6 @@ void HeadlessWindow::show(bool visible)
         m_everShown = true;
     if (first)
         m_backend.windowShown(this);
-}
-
-void HeadlessWindow::setPosition(int x, int y)
-{
-    m_position = POINT { x, y };
 }
 
 void HeadlessWindow::placeOver(BackendWindow* owner)

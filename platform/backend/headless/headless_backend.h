@@ -51,16 +51,11 @@ public:
         UINT type = 0;
         int answer = 0;
     };
-    struct FakeJoystick {
-        JoystickInfo info { "Headless joystick", 2, 4 };
-        JoystickState state;      // -32768 .. 32767 per axis; joyGetPos reports value + 32768
-    };
 
     // Installs itself as the platform's backend (InstallBackend) with the clock at startMs.
     explicit HeadlessBackend(std::uint64_t startMs = 0);
     ~HeadlessBackend() override;  // uninstalls itself if still installed
 
-    // ---- Clock ----
     // Moves the virtual clock by ms (see VirtualClock::advanceTo). Messages are not dispatched:
     // use RunMessagesFor (user.h) to let time pass as a running message loop sees it.
     void advance(std::uint64_t ms) { advanceTo(now() + ms); }
@@ -78,7 +73,7 @@ public:
     // the tick count. Default 0.
     void setClockStepPerRead(unsigned ms);
 
-    // ---- Input (queued; delivered by the next GetMessage/PeekMessage) ----
+    // Input is queued and delivered by the next GetMessage/PeekMessage.
     // The window events go to: the given one, else the most recently shown window, else the newest.
     void mouseMove(int x, int y, HeadlessWindow* window = nullptr);
     void mouseDown(int x, int y, int button = 1, HeadlessWindow* window = nullptr);
@@ -103,7 +98,6 @@ public:
     // does. Default true.
     void setFocusOnShow(bool on);
 
-    // ---- Windows ----
     // Every window made and not yet destroyed, oldest first.
     std::vector<HeadlessWindow*> windows() const;
     // The most recently shown window still alive, else the newest; null when none.
@@ -112,7 +106,6 @@ public:
     void setWindowCreationFails(bool fail);
     // The window icon size that the pretended display asks for (default 32).
     void setWindowIconSize(int size);
-    int windowIconSize() const;
     // The whole factor N at which windows show their pictures, every pixel an N × N block: 1 … 4,
     // or kAutoDisplayScale for the one that suits the display (display_scale.h). It is fitted to
     // the display when a window is made while none exists; windows made while one exists share
@@ -124,7 +117,6 @@ public:
     // The display scale of the windows alive; 1 when there is none.
     int displayScale() const;
 
-    // ---- Sound ----
     // The sounds requested since the last clearSounds, in order (the newest 2048 to 4096 of them
     // in a long run).
     std::vector<SoundRecord> sounds() const;
@@ -134,7 +126,6 @@ public:
     // headless "playing" never ends by itself. Empty when silent.
     std::string playingSound() const;
 
-    // ---- Message boxes ----
     // Every box is recorded. By default it is answered at once, unseen (setMessageBoxAnswer).
     std::vector<MessageBoxRecord> messageBoxes() const;
     void clearMessageBoxes();
@@ -151,14 +142,12 @@ public:
     static constexpr int kScreenWidth = 1024;
     static constexpr int kScreenHeight = 768;
 
-    // ---- Joysticks ----
-    // Attaches a fake joystick at the end of the list; returns its index.
-    int attachJoystick(const FakeJoystick& joystick);
-    int attachJoystick();  // the default FakeJoystick: 2 axes, 4 buttons, at rest
+    // Attaches a fake joystick, at rest, at the end of the list; returns its index.
+    int attachJoystick();
     void detachJoystick(int index);
+    // Axes -32768 .. 32767 (joyGetPos reports value + 32768).
     void setJoystickState(int index, const JoystickState& state);
 
-    // ---- Backend ----
     std::string describe() const override { return "headless"; }
     std::uint64_t now() override;
     VirtualClock* virtualClock() override { return this; }
@@ -170,7 +159,6 @@ public:
     void stopSound() override;
     bool soundPlaying() override { return false; }
     int joystickCount() override;
-    bool joystickInfo(int index, JoystickInfo& out) override;
     bool joystickState(int index, JoystickState& out) override;
     bool answerMessageBox(const char* text, const char* caption, UINT uType, int& answer) override;
 
@@ -208,7 +196,7 @@ private:
     int m_boxAnswer = IDOK;
     bool m_runBoxes = false;
     std::function<void()> m_whenIdle;
-    std::vector<FakeJoystick> m_joysticks;
+    std::vector<JoystickState> m_joysticks;
 };
 
 class HeadlessWindow final : public BackendWindow {
@@ -221,11 +209,9 @@ public:
     std::uint32_t* pixels() override { return m_pixels.data(); }
     int pitch() const override { return m_width; }
     void present(const RECT* rects, int count) override;
-    void setTitle(const char* utf8) override;
     void setIcon(const std::uint32_t* pixels, int w, int h) override;
     int iconSize() const override;
     void show(bool visible) override;
-    void setPosition(int x, int y) override;
     void placeOver(BackendWindow* owner) override;
     void activate() override;
 

@@ -25,15 +25,6 @@ public:
     // exists; windows made while one exists share its factor. Default 1.
     virtual void requestDisplayScale(int factor) = 0;
 
-    // For tests: attaches one of SDL's virtual joysticks (2 axes, 4 buttons) as the next
-    // joystick; returns its index, -1 on failure.
-    virtual int attachVirtualJoystick() = 0;
-    virtual bool setVirtualJoystickAxis(int index, int axis, int value) = 0;  // value -32768 .. 32767
-    virtual bool setVirtualJoystickButton(int index, int button, bool down) = 0;
-    virtual void detachVirtualJoystick(int index) = 0;
-    // For tests: the pixel at (x, y) of the window's surface as the screen gets it, as 0x00BBGGRR;
-    // 0xFFFFFFFF outside or without a surface.
-    virtual COLORREF surfacePixel(BackendWindow* window, int x, int y) = 0;
     // The sound device opened (after the first sound): its sample frames per buffer, 0 when none.
     virtual int audioBufferFrames() const = 0;
 };

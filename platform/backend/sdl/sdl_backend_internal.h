@@ -62,13 +62,7 @@ public:
     void stopSound() override;
     bool soundPlaying() override;
     int joystickCount() override;
-    bool joystickInfo(int index, JoystickInfo& out) override;
     bool joystickState(int index, JoystickState& out) override;
-    int attachVirtualJoystick() override;
-    bool setVirtualJoystickAxis(int index, int axis, int value) override;
-    bool setVirtualJoystickButton(int index, int button, bool down) override;
-    void detachVirtualJoystick(int index) override;
-    COLORREF surfacePixel(BackendWindow* window, int x, int y) override;
     int audioBufferFrames() const override;
     void requestDisplayScale(int factor) override { m_requestedScale = factor; }
 

@@ -56,16 +56,6 @@ unsigned Modifiers(Uint16 mod)
     return m;
 }
 
-unsigned MouseButtons(Uint32 state)
-{
-    unsigned b = 0;
-    if (state & SDL_BUTTON_LMASK)
-        b |= MK_LBUTTON;
-    if (state & SDL_BUTTON_RMASK)
-        b |= MK_RBUTTON;
-    return b;
-}
-
 // A mouse position on the window, in the screen's pixels, as a position in its picture.
 int PicturePosition(const SdlWindow* window, int screen)
 {
@@ -120,7 +110,6 @@ bool SdlBackendImpl::translate(const void* sdlEvent, InputEvent& out)
         out.window = window;
         out.x = PicturePosition(window, ev.motion.x);
         out.y = PicturePosition(window, ev.motion.y);
-        out.buttons = MouseButtons(ev.motion.state);
         out.modifiers = Modifiers(Uint16(SDL_GetModState()));
         return out.window != nullptr;
     }
@@ -134,7 +123,6 @@ bool SdlBackendImpl::translate(const void* sdlEvent, InputEvent& out)
         out.button = ev.button.button == SDL_BUTTON_LEFT ? 1 : ev.button.button == SDL_BUTTON_RIGHT ? 2
             : ev.button.button == SDL_BUTTON_MIDDLE                                            ? 3
                                                                                                : 0;
-        out.buttons = MouseButtons(SDL_GetMouseState(nullptr, nullptr));
         out.modifiers = Modifiers(Uint16(SDL_GetModState()));
         return out.window != nullptr && out.button != 0;
     }

@@ -32,19 +32,6 @@ int SdlBackendImpl::joystickCount()
     return std::max(SDL_NumJoysticks(), 0);
 }
 
-bool SdlBackendImpl::joystickInfo(int index, JoystickInfo& out)
-{
-    JoystickLock lock;
-    auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
-    if (joystick) {
-        const char* name = SDL_JoystickName(joystick);
-        out.name = name ? name : "";
-        out.axes = SDL_JoystickNumAxes(joystick);
-        out.buttons = SDL_JoystickNumButtons(joystick);
-    }
-    return joystick != nullptr;
-}
-
 bool SdlBackendImpl::joystickState(int index, JoystickState& out)
 {
     JoystickLock lock;
@@ -62,38 +49,6 @@ bool SdlBackendImpl::joystickState(int index, JoystickState& out)
         }
     }
     return joystick != nullptr;
-}
-
-int SdlBackendImpl::attachVirtualJoystick()
-{
-    JoystickLock lock;
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
-    return index >= 0 && openJoystick(index) ? index : -1;
-}
-
-bool SdlBackendImpl::setVirtualJoystickAxis(int index, int axis, int value)
-{
-    JoystickLock lock;
-    auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
-    return joystick && SDL_JoystickSetVirtualAxis(joystick, axis, Sint16(std::clamp(value, -32768, 32767))) == 0;
-}
-
-bool SdlBackendImpl::setVirtualJoystickButton(int index, int button, bool down)
-{
-    JoystickLock lock;
-    auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
-    return joystick && SDL_JoystickSetVirtualButton(joystick, button, down ? 1 : 0) == 0;
-}
-
-void SdlBackendImpl::detachVirtualJoystick(int index)
-{
-    JoystickLock lock;
-    auto it = m_joysticks.find(index);
-    if (it != m_joysticks.end()) {
-        SDL_JoystickClose(static_cast<SDL_Joystick*>(it->second));
-        m_joysticks.erase(it);
-    }
-    SDL_JoystickDetachVirtual(index);
 }
 
 } // namespace qrx

@@ -58,11 +58,6 @@ void SdlWindow::presentAll()
     present(&all, 1);
 }
 
-void SdlWindow::setTitle(const char* utf8)
-{
-    SDL_SetWindowTitle(m_window, utf8 ? utf8 : "");
-}
-
 void SdlWindow::setIcon(const std::uint32_t* pixels, int w, int h)
 {
     if (!pixels || w <= 0 || h <= 0)
@@ -102,11 +97,6 @@ void SdlWindow::show(bool visible)
     }
 }
 
-void SdlWindow::setPosition(int x, int y)
-{
-    SDL_SetWindowPosition(m_window, x, y);
-}
-
 void SdlWindow::placeOver(BackendWindow* owner)
 {
     auto* sdlOwner = dynamic_cast<SdlWindow*>(owner);
@@ -128,24 +118,6 @@ void SdlWindow::activate()
     SDL_RaiseWindow(m_window);
     // Without a window manager nobody hands the focus back when a dialog closes.
     SDL_SetWindowInputFocus(m_window);
-}
-
-COLORREF SdlWindow::surfacePixel(int x, int y)
-{
-    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
-    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h)
-        return 0xFFFFFFFF;
-    if (SDL_MUSTLOCK(surface))
-        SDL_LockSurface(surface);
-    const std::uint8_t* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch
-        + x * surface->format->BytesPerPixel;
-    std::uint32_t value = 0;
-    std::memcpy(&value, p, std::min<int>(4, surface->format->BytesPerPixel));
-    if (SDL_MUSTLOCK(surface))
-        SDL_UnlockSurface(surface);
-    std::uint8_t r = 0, g = 0, b = 0;
-    SDL_GetRGB(value, surface->format, &r, &g, &b);
-    return RGB(r, g, b);
 }
 
 void SdlWindow::copyToSurface(SDL_Surface* surface, const RECT& r)
@@ -212,12 +184,6 @@ void SdlBackendImpl::windowGone(SdlWindow* window)
 {
     m_windows.erase(SDL_GetWindowID(window->sdlWindow()));
     m_windowOrder.erase(std::remove(m_windowOrder.begin(), m_windowOrder.end(), window), m_windowOrder.end());
-}
-
-COLORREF SdlBackendImpl::surfacePixel(BackendWindow* window, int x, int y)
-{
-    auto* sdl = dynamic_cast<SdlWindow*>(window);
-    return sdl ? sdl->surfacePixel(x, y) : 0xFFFFFFFF;
 }
 
 } // namespace qrx

@@ -23,19 +23,14 @@ public:
     int pitch() const override { return m_width; }
     void present(const RECT* rects, int count) override;
     void presentAll();
-    void setTitle(const char* utf8) override;
     void setIcon(const std::uint32_t* pixels, int w, int h) override;
     int iconSize() const override;
     void show(bool visible) override;
-    void setPosition(int x, int y) override;
     void placeOver(BackendWindow* owner) override;
     void activate() override;
 
     SDL_Window* sdlWindow() const { return m_window; }
     int scale() const { return m_scale; }
-    // The pixel at (x, y) of the window surface (the screen's pixels, not the picture's) as
-    // 0x00BBGGRR; 0xFFFFFFFF outside or without one.
-    COLORREF surfacePixel(int x, int y);
 
 private:
     void copyToSurface(SDL_Surface* surface, const RECT& r);

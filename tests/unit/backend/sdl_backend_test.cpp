@@ -4,6 +4,8 @@
 #include "mm.h"
 #include "sdl_allocation_watch.h"
 #include "sdl_backend.h"
+#include "sdl_surface_pixel.h"
+#include "sdl_virtual_joystick.h"
 #include "sdl_wav.h"
 #include "test_files.h"
 
@@ -117,15 +119,13 @@ TEST_F(SdlBackendTest, WindowSurfaceShowsThePresentedRectanglesOnly)
     pixels[window->pitch() * 300 + 300] = RGB(1, 2, 3);  // changed but never presented
     RECT changed { 200, 100, 220, 110 };
     window->present(&changed, 1);
-    EXPECT_EQ(backend->surfacePixel(window.get(), 205, 105), orange);
-    EXPECT_EQ(backend->surfacePixel(window.get(), 219, 109), orange);
-    EXPECT_EQ(backend->surfacePixel(window.get(), 220, 109), RGB(0, 0, 0));
-    EXPECT_EQ(backend->surfacePixel(window.get(), 300, 300), RGB(0, 0, 0));
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 205, 105), orange);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 219, 109), orange);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 220, 109), RGB(0, 0, 0));
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 300, 300), RGB(0, 0, 0));
     std::uint32_t icon[4] = { 0, RGB(255, 0, 0), RGB(0, 255, 0), 0 };
     window->setIcon(icon, 2, 2);
     EXPECT_EQ(window->iconSize(), 32);  // shown at its own size: the plain window icon
-    window->setTitle("smoke 2");
-    window->setPosition(0, 0);
     window.reset();
 }
 
@@ -145,19 +145,19 @@ TEST_F(SdlBackendTest, ScaledWindowSurfaceShowsEachPresentedPixelAsABlock)
     window->present(&changed, 1);
     for (int y = 99; y <= 102; ++y)
         for (int x = 119; x <= 123; ++x)
-            EXPECT_EQ(backend->surfacePixel(window.get(), x, y), x >= 120 && x < 122 && y >= 100 && y < 102 ? orange : 0u)
+            EXPECT_EQ(qrx::SurfacePixel(window.get(), x, y), x >= 120 && x < 122 && y >= 100 && y < 102 ? orange : 0u)
                 << x << ", " << y;
-    EXPECT_EQ(backend->surfacePixel(window.get(), 399, 199), 0u);
-    EXPECT_EQ(backend->surfacePixel(window.get(), 400, 0), 0xFFFFFFFFu) << "the window is 400 x 200";
-    EXPECT_EQ(backend->surfacePixel(window.get(), 0, 200), 0xFFFFFFFFu);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 399, 199), 0u);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 400, 0), 0xFFFFFFFFu) << "the window is 400 x 200";
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 0, 200), 0xFFFFFFFFu);
     window.reset();
 
     // 4 x 592 does not fit 1024: the factor is the largest that does.
     backend->requestDisplayScale(4);
     window = backend->createWindow(0, 0, 592, 424, "fitted");
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(backend->surfacePixel(window.get(), 591, 423), 0u);
-    EXPECT_EQ(backend->surfacePixel(window.get(), 592, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 591, 423), 0u);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 592, 0), 0xFFFFFFFFu);
 }
 
 TEST_F(SdlBackendTest, DeadlinesRunOnTheLoopThreadNeverBeforeTheirTimes)
@@ -232,27 +232,23 @@ TEST_F(SdlBackendTest, EndingSignalsArriveAsACloseRequestOrWithoutAWindowAsAQuit
 
 TEST_F(SdlBackendTest, VirtualJoystickAxesAndButtonsReadBack)
 {
-    int index = backend->attachVirtualJoystick();
+    int index = qrx::AttachVirtualJoystick();
     ASSERT_GE(index, 0);
     EXPECT_GE(backend->joystickCount(), 1);
-    qrx::JoystickInfo info;
-    ASSERT_TRUE(backend->joystickInfo(index, info));
-    EXPECT_EQ(info.axes, 2);
-    EXPECT_EQ(info.buttons, 4);
     struct {
         int value;
     } cases[] = { { -32768 }, { 0 }, { 32767 }, { 1234 } };
     for (const auto& c : cases) {
-        ASSERT_TRUE(backend->setVirtualJoystickAxis(index, 0, c.value));
-        ASSERT_TRUE(backend->setVirtualJoystickAxis(index, 1, -c.value - 1));
-        ASSERT_TRUE(backend->setVirtualJoystickButton(index, 2, c.value > 0));
+        ASSERT_TRUE(qrx::SetVirtualJoystickAxis(index, 0, c.value));
+        ASSERT_TRUE(qrx::SetVirtualJoystickAxis(index, 1, -c.value - 1));
+        ASSERT_TRUE(qrx::SetVirtualJoystickButton(index, 2, c.value > 0));
         qrx::JoystickState state;
         ASSERT_TRUE(backend->joystickState(index, state));
         EXPECT_EQ(state.x, c.value);
         EXPECT_EQ(state.y, -c.value - 1);
         EXPECT_EQ(state.buttons, c.value > 0 ? 4u : 0u);
     }
-    backend->detachVirtualJoystick(index);
+    qrx::DetachVirtualJoystick(index);
     qrx::JoystickState state;
     EXPECT_FALSE(backend->joystickState(index, state));
 }
@@ -260,7 +256,7 @@ TEST_F(SdlBackendTest, VirtualJoystickAxesAndButtonsReadBack)
 TEST_F(SdlBackendTest, JoystickServiceReadsTheFirstSdlJoystickOnTheZeroTo65535Scale)
 {
     qrx::InstallBackend(backend.get());
-    int index = backend->attachVirtualJoystick();
+    int index = qrx::AttachVirtualJoystick();
     ASSERT_EQ(index, 0);
     JOYCAPS caps;
     ASSERT_EQ(joyGetDevCaps(JOYSTICKID1, &caps, sizeof caps), JOYERR_NOERROR);
@@ -271,16 +267,16 @@ TEST_F(SdlBackendTest, JoystickServiceReadsTheFirstSdlJoystickOnTheZeroTo65535Sc
         UINT position;
     } cases[] = { { -32768, 0 }, { -1, 32767 }, { 0, 32768 }, { 32767, 65535 } };
     for (const auto& c : cases) {
-        backend->setVirtualJoystickAxis(index, 0, c.raw);
-        backend->setVirtualJoystickAxis(index, 1, c.raw);
-        backend->setVirtualJoystickButton(index, 0, true);
+        qrx::SetVirtualJoystickAxis(index, 0, c.raw);
+        qrx::SetVirtualJoystickAxis(index, 1, c.raw);
+        qrx::SetVirtualJoystickButton(index, 0, true);
         JOYINFO info;
         ASSERT_EQ(joyGetPos(JOYSTICKID1, &info), JOYERR_NOERROR);
         EXPECT_EQ(info.wXpos, c.position) << c.raw;
         EXPECT_EQ(info.wYpos, c.position) << c.raw;
         EXPECT_EQ(info.wButtons, UINT(JOY_BUTTON1));
     }
-    backend->detachVirtualJoystick(index);
+    qrx::DetachVirtualJoystick(index);
     JOYINFO info;
     EXPECT_EQ(joyGetPos(JOYSTICKID1, &info), JOYERR_UNPLUGGED);
     qrx::InstallBackend(nullptr);

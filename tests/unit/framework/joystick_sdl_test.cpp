@@ -3,6 +3,7 @@
 
 #include "joystick.h"
 #include "sdl_backend.h"
+#include "sdl_virtual_joystick.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ TEST(JoystickOnSdl, VirtualJoystickReadsInThousandths)
     auto backend = qrx::SdlBackend::Create();
     ASSERT_NE(backend, nullptr);
     qrx::InstallBackend(backend.get());
-    const int index = backend->attachVirtualJoystick();
+    const int index = qrx::AttachVirtualJoystick();
     ASSERT_EQ(index, 0);
     {
         CJoystick joystick(0);
@@ -31,18 +32,18 @@ TEST(JoystickOnSdl, VirtualJoystickReadsInThousandths)
                               {-16384, 16384, -499, 500}};
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-            ASSERT_TRUE(backend->setVirtualJoystickAxis(index, 0, c.x));
-            ASSERT_TRUE(backend->setVirtualJoystickAxis(index, 1, c.y));
+            ASSERT_TRUE(qrx::SetVirtualJoystickAxis(index, 0, c.x));
+            ASSERT_TRUE(qrx::SetVirtualJoystickAxis(index, 1, c.y));
             EXPECT_EQ(joystick.GetPosition(), CIntPoint(c.expectedX, c.expectedY));
         }
-        ASSERT_TRUE(backend->setVirtualJoystickButton(index, 0, true));
-        ASSERT_TRUE(backend->setVirtualJoystickButton(index, 1, true));
+        ASSERT_TRUE(qrx::SetVirtualJoystickButton(index, 0, true));
+        ASSERT_TRUE(qrx::SetVirtualJoystickButton(index, 1, true));
         EXPECT_TRUE(joystick.IsButtonDown(JOY_BUTTON1 | JOY_BUTTON2));
-        ASSERT_TRUE(backend->setVirtualJoystickButton(index, 1, false));
+        ASSERT_TRUE(qrx::SetVirtualJoystickButton(index, 1, false));
         EXPECT_TRUE(joystick.IsButtonDown(JOY_BUTTON1));
         EXPECT_FALSE(joystick.IsButtonDown(JOY_BUTTON1 | JOY_BUTTON2));
     }
-    backend->detachVirtualJoystick(index);
+    qrx::DetachVirtualJoystick(index);
     qrx::InstallBackend(nullptr);
 }
 

@@ -172,9 +172,6 @@ TEST(FillRect, BrushesAndEmptyRectangles)
     EXPECT_EQ(s.At(0, 0), RGB(0, 0, 255));
     EXPECT_EQ(s.At(3, 3), RGB(0, 0, 255));
 
-    CBrush* hollow = CBrush::FromHandle(GetStockObject(NULL_BRUSH));
-    ASSERT_NE(hollow, nullptr);
-    s.DC().FillRect(&all, hollow);
     const RECT inverted{ 3, 3, 1, 1 };
     CBrush black(RGB(0, 0, 0));
     s.DC().FillRect(&inverted, &black);

@@ -65,7 +65,7 @@ TEST(FindItem, TextsAreComparedAsReadThroughA256CharacterBuffer)
 {
     CMenuBar bar;
     const std::string longText(300, 'x');
-    bar.AppendMenu(MF_STRING, 1, longText.c_str());
+    bar.InsertMenu(0xFFFFFFFF, MF_BYPOSITION | MF_STRING, 1, longText.c_str());
     EXPECT_EQ(FindItem(&bar, longText.c_str()), -1);
     EXPECT_EQ(FindItem(&bar, std::string(255, 'x').c_str()), 0);
 }
@@ -158,7 +158,7 @@ TEST(InsertItem, AnAttachedItemIsRefusedAndItsCopyIsNot)
     EXPECT_FALSE(RemoveItem(&first, item));
     EXPECT_EQ(GetItemCount(&first), 0);
     EXPECT_EQ(item.GetMenu(), nullptr);
-    first.AppendMenu(MF_STRING, 7, "Someone else's");
+    first.InsertMenu(0xFFFFFFFF, MF_BYPOSITION | MF_STRING, 7, "Someone else's");
     item.Check(TRUE);
     EXPECT_EQ(first.GetMenuState(7, MF_BYCOMMAND), 0u);
     InsertItem(&first, item, 0);
@@ -170,7 +170,7 @@ TEST(MenuItem, EnableCheckAndSetTextReachTheEntryOnlyWhenAttached)
     CMenuBar bar;
     CMenuItem attached("Go", 20, TRUE, FALSE), loose("Loose", 21, TRUE, FALSE);
     AppendItem(&bar, attached);
-    bar.AppendMenu(MF_STRING, 21, "Entry 21");
+    bar.InsertMenu(0xFFFFFFFF, MF_BYPOSITION | MF_STRING, 21, "Entry 21");
 
     attached.Enable(FALSE);
     EXPECT_FALSE(attached.IsEnabled());

@@ -226,7 +226,7 @@ TEST_F(MenuOps, InsertBeforePositionOrCommandAndAppend)
     CMenu* game = menu.GetSubMenu(0);
     ASSERT_TRUE(game->InsertMenu(0, MF_BYPOSITION | MF_STRING, 1, "first"));
     ASSERT_TRUE(game->InsertMenu(99, MF_BYPOSITION | MF_STRING, 2, "past end"));
-    ASSERT_TRUE(game->AppendMenu(MF_SEPARATOR));
+    ASSERT_TRUE(game->InsertMenu(0xFFFFFFFF, MF_BYPOSITION | MF_SEPARATOR));
     ASSERT_TRUE(menu.InsertMenu(102, MF_BYCOMMAND | MF_STRING | MF_GRAYED, 3, "before quit"));
     EXPECT_FALSE(menu.InsertMenu(999, MF_BYCOMMAND | MF_STRING, 4, "nowhere"));
     EXPECT_EQ(Outline(*game),
@@ -269,8 +269,8 @@ TEST(MenuLifetime, DestroyingASubmenuElsewhereLeavesNoDeadHandle)
     ASSERT_TRUE(bar.CreateMenu());
     auto* popup = new CMenu;
     ASSERT_TRUE(popup->CreatePopupMenu());
-    ASSERT_TRUE(popup->AppendMenu(MF_STRING, 5, "five"));
-    ASSERT_TRUE(bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup->m_hMenu), "P"));
+    ASSERT_TRUE(popup->InsertMenu(0xFFFFFFFF, MF_BYPOSITION | MF_STRING, 5, "five"));
+    ASSERT_TRUE(bar.InsertMenu(0xFFFFFFFF, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup->m_hMenu), "P"));
     EXPECT_EQ(bar.GetSubMenu(0), popup);   // the CMenu that holds it
     delete popup;
     // The entry stays, opening nothing; by-command no longer finds its command.
@@ -282,7 +282,7 @@ TEST(MenuLifetime, DestroyingASubmenuElsewhereLeavesNoDeadHandle)
     // The other way round: the bar destroys the submenu, and the CMenu holding it is emptied.
     CMenu sub;
     ASSERT_TRUE(sub.CreatePopupMenu());
-    ASSERT_TRUE(bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sub.m_hMenu), "Q"));
+    ASSERT_TRUE(bar.InsertMenu(0xFFFFFFFF, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(sub.m_hMenu), "Q"));
     ASSERT_TRUE(bar.DestroyMenu());
     EXPECT_EQ(sub.m_hMenu, nullptr);
     EXPECT_EQ(bar.m_hMenu, nullptr);
@@ -295,16 +295,16 @@ TEST(MenuLifetime, RejectsUnknownHandlesAndCycles)
     ASSERT_TRUE(a.CreatePopupMenu());
     ASSERT_TRUE(b.CreatePopupMenu());
     EXPECT_FALSE(a.CreateMenu());
-    ASSERT_TRUE(a.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(b.m_hMenu), "b"));
-    EXPECT_FALSE(b.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(a.m_hMenu), "a"));
-    EXPECT_FALSE(a.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(a.m_hMenu), "self"));
+    ASSERT_TRUE(a.InsertMenu(0xFFFFFFFF, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(b.m_hMenu), "b"));
+    EXPECT_FALSE(b.InsertMenu(0xFFFFFFFF, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(a.m_hMenu), "a"));
+    EXPECT_FALSE(a.InsertMenu(0xFFFFFFFF, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(a.m_hMenu), "self"));
     // By command the entry goes into the submenu that has the command: b must not enter itself.
-    ASSERT_TRUE(b.AppendMenu(MF_STRING, 5, "five"));
+    ASSERT_TRUE(b.InsertMenu(0xFFFFFFFF, MF_BYPOSITION | MF_STRING, 5, "five"));
     EXPECT_FALSE(a.InsertMenu(5, MF_BYCOMMAND | MF_POPUP, reinterpret_cast<UINT_PTR>(b.m_hMenu), "b again"));
     EXPECT_FALSE(a.ModifyMenu(5, MF_BYCOMMAND | MF_POPUP, reinterpret_cast<UINT_PTR>(b.m_hMenu), "b again"));
     EXPECT_EQ(b.GetMenuItemCount(), 1u);
     int notAMenu = 0;
-    EXPECT_FALSE(a.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(&notAMenu), "junk"));
+    EXPECT_FALSE(a.InsertMenu(0xFFFFFFFF, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(&notAMenu), "junk"));
     EXPECT_EQ(CMenu::FromHandle(reinterpret_cast<HMENU>(&notAMenu)), nullptr);
     CMenu c;
     EXPECT_FALSE(c.Attach(a.m_hMenu));   // held by a already
@@ -315,7 +315,7 @@ TEST(MenuText, BufferCutsAtWholeCharacters)
 {
     CMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
-    ASSERT_TRUE(menu.AppendMenu(MF_STRING, 1, "\xC3\x9C" "ber"));   // "Über": 5 bytes
+    ASSERT_TRUE(menu.InsertMenu(0xFFFFFFFF, MF_BYPOSITION | MF_STRING, 1, "\xC3\x9C" "ber"));   // "Über": 5 bytes
     struct Case {
         int max;
         const char* expected;

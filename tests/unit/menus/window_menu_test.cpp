@@ -47,7 +47,6 @@ protected:
         CDC* dc = wnd->GetDC();
         for (int y = 0; y < 405; y += 5)
             dc->FillSolidRect(0, y, 592, 3, RGB(BYTE(y), 40, BYTE(255 - y)));
-        wnd->ReleaseDC(dc);
         PumpWaitingMessages();
         screen = backend.mainWindow();
         ASSERT_NE(screen, nullptr);
@@ -137,7 +136,6 @@ TEST_F(WindowMenu, ClosingAMenuLeavesTheClientAsItWas)
     Key(VK_ESCAPE);
     Key(VK_ESCAPE);
     EXPECT_TRUE(Screen() == before);
-    wnd->ReleaseDC(dc);
     EXPECT_TRUE(Commands().empty());
 }
 

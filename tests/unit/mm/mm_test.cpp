@@ -135,9 +135,6 @@ TEST_F(MmTest, TimerResolutionRequestsAreCountedAndMustMatch)
     EXPECT_EQ(timeEndPeriod(6), TIMERR_NOERROR);
     EXPECT_EQ(timeEndPeriod(6), TIMERR_NOCANDO);
     EXPECT_EQ(timeBeginPeriod(0), TIMERR_NOCANDO);
-    TIMECAPS caps;
-    ASSERT_EQ(timeGetDevCaps(&caps, sizeof caps), TIMERR_NOERROR);
-    EXPECT_EQ(caps.wPeriodMin, 1u);
 }
 
 std::string ExecutableFolder()
@@ -208,7 +205,6 @@ TEST_F(MmTest, JoystickServiceWithoutJoystick)
 {
     JOYCAPS caps;
     JOYINFO info;
-    EXPECT_EQ(joyGetNumDevs(), 16u);
     EXPECT_EQ(joyGetDevCaps(JOYSTICKID1, &caps, sizeof caps), JOYERR_UNPLUGGED);
     EXPECT_EQ(joyGetPos(JOYSTICKID1, &info), JOYERR_UNPLUGGED);
     EXPECT_EQ(joySetCapture(hWnd, JOYSTICKID1, 10, FALSE), JOYERR_UNPLUGGED);
@@ -221,14 +217,13 @@ TEST_F(MmTest, JoystickCapabilitiesAndPositionsOnTheZeroTo65535Scale)
 {
     backend.attachJoystick();
     JOYCAPSA caps;
-    ASSERT_EQ(joyGetDevCapsA(JOYSTICKID1, &caps, sizeof caps), JOYERR_NOERROR);
+    ASSERT_EQ(joyGetDevCaps(JOYSTICKID1, &caps, sizeof caps), JOYERR_NOERROR);
     EXPECT_EQ(sizeof caps, 404u);
     EXPECT_EQ(caps.wXmin, 0u);
     EXPECT_EQ(caps.wXmax, 65535u);
     EXPECT_EQ(caps.wYmax, 65535u);
     EXPECT_EQ(caps.wNumButtons, 4u);
     EXPECT_EQ(caps.wPeriodMin, 10u);
-    EXPECT_STREQ(caps.szPname, "Headless joystick");
     struct {
         int axis;
         UINT raw;

@@ -85,22 +85,6 @@ TEST_F(MessageQueueTest, LateTimerGivesOneMessageAndItsPeriodRestartsWhenTaken)
     EXPECT_EQ(log, (std::vector<std::string> { "timer 1 @350", "timer 1 @450" }));
 }
 
-int g_timerProcCalls = 0;
-void CALLBACK CountingTimerProc(HWND, UINT, UINT_PTR, DWORD)
-{
-    ++g_timerProcCalls;
-}
-
-TEST_F(MessageQueueTest, TimerWithProcedureCallsItInsteadOfTheWindow)
-{
-    LoggingWnd* wnd = MakeWindow();
-    g_timerProcCalls = 0;
-    wnd->SetTimer(4, 10, &CountingTimerProc);
-    RunMessagesFor(30);
-    EXPECT_EQ(g_timerProcCalls, 3);
-    EXPECT_TRUE(log.empty());
-}
-
 TEST_F(MessageQueueTest, FullQueueRefusesPostsInsteadOfGrowing)
 {
     LoggingWnd* wnd = MakeWindow();

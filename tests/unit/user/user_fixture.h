@@ -85,7 +85,7 @@ protected:
     static void ValidateAll(HWND hWnd)
     {
         if (CWnd* wnd = CWnd::FromHandle(hWnd))
-            wnd->ValidateRect(nullptr);
+            CPaintDC paint(wnd);  // painting nothing validates the invalid part
     }
     // A logging game-style window with its own DC, created hidden.
     LoggingWnd* MakeWindow(UINT classStyle = CS_OWNDC, DWORD style = kGameStyle, RECT rect = kGameRect)

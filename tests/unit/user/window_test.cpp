@@ -49,7 +49,6 @@ TEST_F(WindowTest, OwnDcIsTheSameObjectForTheWindowsLifeAndKeepsItsState)
     CDC* dc = wnd->GetDC();
     ASSERT_NE(dc, nullptr);
     dc->SetTextColor(RGB(1, 2, 3));
-    EXPECT_EQ(wnd->ReleaseDC(dc), 1);
     EXPECT_EQ(wnd->GetDC(), dc);
     {
         CPaintDC paint(wnd);
@@ -59,20 +58,6 @@ TEST_F(WindowTest, OwnDcIsTheSameObjectForTheWindowsLifeAndKeepsItsState)
     // The paint DC only borrowed it.
     EXPECT_EQ(dc->GetTextColor(), RGB(1, 2, 3));
     EXPECT_EQ(dc->SetPixel(0, 0, RGB(9, 9, 9)), RGB(9, 9, 9));
-}
-
-TEST_F(WindowTest, WithoutOwnDcEachGetDcIsNewAndMustBeReleased)
-{
-    LoggingWnd* wnd = MakeWindow(0);
-    CDC* first = wnd->GetDC();
-    CDC* second = wnd->GetDC();
-    ASSERT_NE(first, nullptr);
-    EXPECT_NE(first, second);
-    first->SetPixel(3, 4, RGB(0, 0, 255));
-    EXPECT_EQ(second->GetPixel(3, 4), RGB(0, 0, 255));  // both draw on the client area
-    EXPECT_EQ(wnd->ReleaseDC(first), 1);
-    EXPECT_EQ(wnd->ReleaseDC(first), 0);
-    EXPECT_EQ(wnd->ReleaseDC(second), 1);
 }
 
 TEST_F(WindowTest, WindowThatCouldNotBeMadeGivesNoDc)
@@ -185,7 +170,6 @@ TEST_F(WindowTest, IconFromResourcesReachesTheScreenInTheSizeTheDisplayAsksFor)
         backend.setWindowIconSize(c.asked);
         LoggingWnd* wnd = MakeWindow();
         EXPECT_EQ(wnd->SetIcon(icon, TRUE), nullptr);
-        EXPECT_EQ(wnd->GetIcon(TRUE), icon);
         EXPECT_EQ(backend.mainWindow()->iconWidth(), c.shown);
         const std::uint32_t* pixels = nullptr;
         ASSERT_EQ(GetIconPicture(icon, c.asked, &pixels), c.shown);

@@ -1,0 +1,29 @@
+#include "sdl_surface_pixel.h"
+
+#include "sdl_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qrx {
+
+COLORREF SurfacePixel(BackendWindow* window, int x, int y)
+{
+    auto* sdl = dynamic_cast<SdlWindow*>(window);
+    SDL_Surface* surface = sdl ? SDL_GetWindowSurface(sdl->sdlWindow()) : nullptr;
+    if (!surface || x < 0 || y < 0 || x >= surface->w || y >= surface->h)
+        return 0xFFFFFFFF;
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    const std::uint8_t* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch
+        + x * surface->format->BytesPerPixel;
+    std::uint32_t value = 0;
+    std::memcpy(&value, p, std::min<int>(4, surface->format->BytesPerPixel));
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    std::uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return RGB(r, g, b);
+}
+
+} // namespace qrx
