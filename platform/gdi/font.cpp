@@ -5,6 +5,7 @@
 // character width, reached by scaling the face horizontally.
 
 #include "gdi_fonts.h"
+#include "utf8.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -28,45 +29,8 @@ const GlyphImage& FontData::Glyph(char32_t cp)
 
 char32_t NextCodePoint(const char*& p, const char* end)
 {
-    const auto b0 = static_cast<unsigned char>(*p);
-    if (b0 < 0x80) {
-        ++p;
-        return b0;
-    }
-    int extra = 0;
-    char32_t cp = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = b0 & 0x07;
-    } else {
-        ++p;
-        return '?';
-    }
-    if (end - p <= extra) {
-        ++p;
-        return '?';
-    }
-    for (int i = 1; i <= extra; ++i) {
-        const auto b = static_cast<unsigned char>(p[i]);
-        if ((b & 0xC0) != 0x80) {
-            ++p;
-            return '?';
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMin[] = { 0, 0x80, 0x800, 0x10000 };
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++p;
-        return '?';
-    }
-    p += extra + 1;
-    return cp;
+    const char32_t cp = qrx::DecodeUtf8(p, end);
+    return cp == qrx::kNotUtf8 ? U'?' : cp;
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "user.h"
+#include "utf8.h"
 
 #include "resources.h"
 
@@ -75,20 +76,11 @@ UINT KeyByName(const std::string& name)
 // One UTF-8 character, whole; 0 when the token is not exactly one.
 UINT SingleCodePoint(const std::string& token)
 {
-    const auto* s = reinterpret_cast<const unsigned char*>(token.data());
-    std::size_t n = token.size();
-    if (n == 1 && s[0] < 0x80)
-        return s[0];
-    std::size_t extra = (s[0] >> 5) == 0x6 ? 1 : (s[0] >> 4) == 0xE ? 2 : (s[0] >> 3) == 0x1E ? 3 : 0;
-    if (extra == 0 || n != extra + 1)
+    if (token.empty())
         return 0;
-    UINT cp = s[0] & (0x3F >> extra);
-    for (std::size_t k = 1; k <= extra; ++k) {
-        if ((s[k] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (s[k] & 0x3F);
-    }
-    return cp;
+    const char* p = token.data();
+    const char32_t cp = qrx::DecodeUtf8(p, token.data() + token.size());
+    return cp == qrx::kNotUtf8 || p != token.data() + token.size() ? 0 : UINT(cp);
 }
 
 bool ParseCommand(const std::string& token, WORD& out)

@@ -12,6 +12,7 @@
 // entries of the menu bar itself.
 
 #include "menu_model.h"
+#include "utf8.h"
 
 #include <string_view>
 
@@ -40,35 +41,8 @@ std::string_view Word(std::string_view& s)
 // Length of the UTF-8 character starting s[i], or 0 when the bytes there are not one.
 std::size_t Utf8Length(std::string_view s, std::size_t i)
 {
-    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = b(i);
-    std::size_t n;
-    std::uint32_t cp;
-    if (c < 0x80)
-        return 1;
-    if ((c & 0xE0) == 0xC0) {
-        n = 2;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
+    const char* p = s.data() + i;
+    return qrx::DecodeUtf8(p, s.data() + s.size()) == qrx::kNotUtf8 ? 0 : std::size_t(p - (s.data() + i));
 }
 
 bool QuotedText(std::string_view& s, std::string& out, std::string& error)

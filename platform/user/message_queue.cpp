@@ -1,4 +1,5 @@
 #include "window_internal.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,42 +23,10 @@ bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax)
 std::vector<std::uint32_t> CodePoints(const std::string& text)
 {
     std::vector<std::uint32_t> out;
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        unsigned char c = s[i];
-        std::size_t extra = 0;
-        std::uint32_t cp = c;
-        if (c >= 0x80) {
-            if ((c >> 5) == 0x6) {
-                extra = 1;
-                cp = c & 0x1F;
-            } else if ((c >> 4) == 0xE) {
-                extra = 2;
-                cp = c & 0x0F;
-            } else if ((c >> 3) == 0x1E) {
-                extra = 3;
-                cp = c & 0x07;
-            } else {
-                out.push_back(0xFFFD);
-                ++i;
-                continue;
-            }
-        }
-        bool ok = i + extra < n;
-        for (std::size_t k = 1; ok && k <= extra; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += extra + 1;
+    const char* end = text.data() + text.size();
+    for (const char* p = text.data(); p < end;) {
+        const char32_t cp = qrx::DecodeUtf8(p, end);
+        out.push_back(cp == qrx::kNotUtf8 ? 0xFFFD : std::uint32_t(cp));
     }
     return out;
 }
