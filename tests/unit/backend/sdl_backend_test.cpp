@@ -4,7 +4,7 @@
 #include "mm.h"
 #include "sdl_allocation_watch.h"
 #include "sdl_backend.h"
-#include "sdl_surface_pixel.h"
+#include "sdl_test_window.h"
 #include "sdl_virtual_joystick.h"
 #include "sdl_wav.h"
 #include "test_files.h"
@@ -228,6 +228,40 @@ TEST_F(SdlBackendTest, EndingSignalsArriveAsACloseRequestOrWithoutAWindowAsAQuit
     while (e.kind != qrx::InputKind::CloseRequest && e.kind != qrx::InputKind::MouseMove);
     EXPECT_EQ(e.kind, qrx::InputKind::CloseRequest);
     EXPECT_EQ(e.window, window.get());
+}
+
+TEST_F(SdlBackendTest, PointerMovesWaitingTogetherArriveAsTheLastOnePerWindow)
+{
+    auto first = backend->createWindow(0, 0, 40, 30, "first");
+    auto second = backend->createWindow(50, 0, 40, 30, "second");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->show(true);
+    second->show(true);
+    qrx::InputEvent e;
+    while (backend->pollInput(e)) {
+    }
+    std::vector<std::string> got;
+    auto take = [&] {
+        got.clear();
+        while (backend->pollInput(e)) {
+            if (e.kind == qrx::InputKind::MouseMove)
+                got.push_back(std::string(e.window == first.get() ? "first " : "second ")
+                              + std::to_string(e.x) + "," + std::to_string(e.y));
+        }
+    };
+    qrx::PushPointerMove(first.get(), 1, 2);
+    qrx::PushPointerMove(first.get(), 3, 4);
+    qrx::PushPointerMove(first.get(), 5, 6);
+    take();
+    EXPECT_EQ(got, std::vector<std::string>({ "first 5,6" }));
+    // A move over another window ends the run: each window gets its last move, in their order.
+    qrx::PushPointerMove(first.get(), 7, 8);
+    qrx::PushPointerMove(second.get(), 9, 10);
+    qrx::PushPointerMove(second.get(), 11, 12);
+    qrx::PushPointerMove(first.get(), 13, 14);
+    take();
+    EXPECT_EQ(got, std::vector<std::string>({ "first 7,8", "second 11,12", "first 13,14" }));
 }
 
 TEST_F(SdlBackendTest, VirtualJoystickAxesAndButtonsReadBack)

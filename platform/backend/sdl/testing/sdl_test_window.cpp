@@ -1,4 +1,4 @@
-#include "sdl_surface_pixel.h"
+#include "sdl_test_window.h"
 
 #include "sdl_window.h"
 
@@ -24,6 +24,20 @@ COLORREF SurfacePixel(BackendWindow* window, int x, int y)
     std::uint8_t r = 0, g = 0, b = 0;
     SDL_GetRGB(value, surface->format, &r, &g, &b);
     return RGB(r, g, b);
+}
+
+void PushPointerMove(BackendWindow* window, int x, int y)
+{
+    auto* sdl = dynamic_cast<SdlWindow*>(window);
+    if (!sdl)
+        return;
+    SDL_Event ev;
+    SDL_zero(ev);
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.windowID = SDL_GetWindowID(sdl->sdlWindow());
+    ev.motion.x = x;
+    ev.motion.y = y;
+    SDL_PushEvent(&ev);
 }
 
 } // namespace qrx
