@@ -189,27 +189,22 @@ FileRead ReadFileContents(LPCTSTR pszFileName, std::size_t nLimit, std::string& 
     if (st.st_size < 0 || std::uintmax_t(st.st_size) > nLimit)
         return FileRead::tooLarge;
 
-    // One byte more than the bound is asked for, to notice a file that grew since fstat.
-    std::string strRead(std::size_t(st.st_size) + 1, '\0');
-    std::size_t nDone = 0;
+    // Read on to one byte past the bound, to notice a file that grew since fstat.
+    std::string strRead;
+    strRead.reserve(std::size_t(st.st_size));
+    char buffer[65536];
     for (;;) {
-        if (nDone == strRead.size()) {
-            if (nDone > nLimit)
-                return FileRead::tooLarge;
-            strRead.resize(std::min(nLimit + 1, strRead.size() * 2));
-        }
-        const ssize_t nRead = ::read(file.Get(), strRead.data() + nDone, strRead.size() - nDone);
+        const ssize_t nRead = ::read(file.Get(), buffer, sizeof buffer);
         if (nRead < 0 && errno == EINTR)
             continue;
         if (nRead < 0)
             return FileRead::failed;
         if (nRead == 0)
             break;
-        nDone += std::size_t(nRead);
+        strRead.append(buffer, std::size_t(nRead));
+        if (strRead.size() > nLimit)
+            return FileRead::tooLarge;
     }
-    if (nDone > nLimit)
-        return FileRead::tooLarge;
-    strRead.resize(nDone);
     strContents = std::move(strRead);
     return FileRead::done;
 }

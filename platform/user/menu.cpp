@@ -231,14 +231,13 @@ CMenu* CMenu::FromHandle(HMENU hMenu)
 
 BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags)
 {
+    // As RemoveMenu, and the drop-down the entry opened goes with it.
     menus::EntryRef ref = menus::Locate(m_hMenu, nPosition, nFlags);
-    if (!ref.menu)
+    HMENU sub = ref.menu && ref.menu->entries[ref.index].popup ? ref.menu->entries[ref.index].submenu : nullptr;
+    if (!RemoveMenu(nPosition, nFlags))
         return FALSE;
-    HMENU sub = ref.menu->entries[ref.index].popup ? ref.menu->entries[ref.index].submenu : nullptr;
-    ref.menu->entries.erase(ref.menu->entries.begin() + static_cast<std::ptrdiff_t>(ref.index));
     if (sub)
         menus::Destroy(sub);
-    menus::Touch();
     return TRUE;
 }
 

@@ -70,8 +70,6 @@ public:
     // The display scale for a window of that picture at (x, y), from the display it opens on.
     int fittedScale(int x, int y, int width, int height) const;
     bool translate(const void* sdlEvent, InputEvent& out);
-    // True when the event after this pointer move in SDL's queue is a move that replaces it.
-    static bool nextReplacesMove(const SDL_Event& move);
     void* openJoystick(int index);  // SDL_Joystick*, with the joystick lock held
 
     // The milliseconds until `due` on now()'s clock, rounded up so that the wait never ends before

@@ -34,6 +34,19 @@ sigset_t EndingSignals()
     return set;
 }
 
+// True when the event after this pointer move in SDL's queue is a move that replaces it.
+bool NextReplacesMove(const SDL_Event& move)
+{
+    // A run of pointer moves over one window with the same buttons held reaches the program as
+    // its last move, as the platform's input queue kept only the newest mouse move: a tick finds
+    // two or three moves of a 100 Hz mouse waiting, and each would move and redraw the paddle
+    // only for the next one to do it again. Whatever else came between ends the run.
+    SDL_Event next;
+    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1
+        && next.type == SDL_MOUSEMOTION && next.motion.windowID == move.motion.windowID
+        && next.motion.state == move.motion.state;
+}
+
 } // namespace
 
 // The clock the waits use (poll() and SDL's waits sleep on CLOCK_MONOTONIC): a deadline read on
@@ -113,24 +126,12 @@ bool SdlBackendImpl::pollInput(InputEvent& out)
     }
     SDL_Event ev;
     while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-        if (ev.type == SDL_MOUSEMOTION && nextReplacesMove(ev))
+        if (ev.type == SDL_MOUSEMOTION && NextReplacesMove(ev))
             continue;
         if (translate(&ev, out))
             return true;
     }
     return false;
-}
-
-bool SdlBackendImpl::nextReplacesMove(const SDL_Event& move)
-{
-    // A run of pointer moves over one window with the same buttons held reaches the program as
-    // its last move, as the platform's input queue kept only the newest mouse move: a tick finds
-    // two or three moves of a 100 Hz mouse waiting, and each would move and redraw the paddle
-    // only for the next one to do it again. Whatever else came between ends the run.
-    SDL_Event next;
-    return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1
-        && next.type == SDL_MOUSEMOTION && next.motion.windowID == move.motion.windowID
-        && next.motion.state == move.motion.state;
 }
 
 void SdlBackendImpl::wake()

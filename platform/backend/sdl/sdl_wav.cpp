@@ -1,13 +1,10 @@
 #include "sdl_wav.h"
 
+#include "wholefile.h"
+
 #include <SDL.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -93,37 +90,14 @@ std::vector<std::uint8_t> Convert(std::vector<std::uint8_t>& wav, const SoundFor
     return samples;
 }
 
-// The whole file when it is a regular file of at most kMaxWavFileBytes; empty otherwise.
+// The whole file when it is a regular file of at most kMaxWavFileBytes; empty otherwise (a FIFO
+// or a device is never opened for reading).
 std::vector<std::uint8_t> ReadSoundFile(const char* path)
 {
-    // Not blocking: a FIFO opens at once, and is then refused as not a regular file.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    std::string contents;
+    if (ReadFileContents(path, kMaxWavFileBytes, contents) != FileRead::done)
         return {};
-    std::vector<std::uint8_t> bytes;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uint64_t(st.st_size) <= kMaxWavFileBytes) {
-        // One byte more than the file holds shows the end; a file that grows while it is read
-        // is read on, up to one byte past the bound.
-        bytes.resize(std::size_t(st.st_size) + 1);
-        std::size_t got = 0;
-        for (;;) {
-            if (got == bytes.size()) {
-                if (bytes.size() > kMaxWavFileBytes)
-                    break;
-                bytes.resize(std::min(bytes.size() * 2, kMaxWavFileBytes + 1));
-            }
-            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            got += std::size_t(n);
-        }
-        bytes.resize(got > kMaxWavFileBytes ? 0 : got);
-    }
-    close(fd);
-    return bytes;
+    return std::vector<std::uint8_t>(contents.begin(), contents.end());
 }
 
 } // namespace
