@@ -173,7 +173,7 @@ std::unique_ptr<BackendWindow> SdlBackendImpl::createWindow(int x, int y, int wi
         std::fprintf(stderr, "Cannot create a window: %s\n", SDL_GetError());
         return nullptr;
     }
-    DeselectScreenWideRawInput(window);
+    AdjustX11Connection(window);
     auto result = std::make_unique<SdlWindow>(*this, window, width, height, scale);
     m_windows[SDL_GetWindowID(window)] = result.get();
     m_windowOrder.push_back(result.get());

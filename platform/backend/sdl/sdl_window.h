@@ -44,7 +44,8 @@ private:
     std::vector<SDL_Rect> m_sent;  // present's rectangles for SDL, kept to reuse its storage
 };
 
-// Stops the screen-wide raw input that SDL's X11 driver selects; nothing elsewhere.
-void DeselectScreenWideRawInput(SDL_Window* window);
+// Under SDL's X11 driver, once: stops the screen-wide raw input that SDL selects, and keeps a
+// message to a window gone from ending the program. Nothing under other drivers.
+void AdjustX11Connection(SDL_Window* window);
 
 } // namespace qrx
