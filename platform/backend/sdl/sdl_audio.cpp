@@ -3,9 +3,7 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 namespace qrx {

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <csignal>
 #include <sys/eventfd.h>
 #include <unistd.h>
 

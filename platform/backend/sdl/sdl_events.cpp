@@ -64,7 +64,6 @@ int PicturePosition(const SdlWindow* window, int screen)
 
 } // namespace
 
-
 bool SdlBackendImpl::translate(const void* sdlEvent, InputEvent& out)
 {
     const SDL_Event& ev = *static_cast<const SDL_Event*>(sdlEvent);
@@ -74,13 +73,6 @@ bool SdlBackendImpl::translate(const void* sdlEvent, InputEvent& out)
     };
     out = InputEvent();
     switch (ev.type) {
-    case SDL_QUIT:
-        // SIGINT and SIGTERM arrive here: a close request to the main window.
-        if (m_windowOrder.empty())
-            return false;
-        out.kind = InputKind::CloseRequest;
-        out.window = m_windowOrder.front();
-        return true;
     case SDL_WINDOWEVENT: {
         SdlWindow* window = windowOf(ev.window.windowID);
         if (!window)
