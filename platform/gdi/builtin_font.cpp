@@ -150,11 +150,11 @@ public:
         m_metrics.tmAveCharWidth = kCellWidth * m_scaleX;
     }
 
-    bool IsBuiltin() const override { return true; }
-    std::string FilePath() const override { return {}; }
+    bool isBuiltin() const override { return true; }
+    std::string filePath() const override { return {}; }
 
 protected:
-    GlyphImage Rasterise(char32_t cp) override
+    GlyphImage rasterise(char32_t cp) override
     {
         const DotGlyph& dots = Find(cp);
         GlyphImage g;

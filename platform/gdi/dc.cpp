@@ -47,7 +47,7 @@ bool ValidBuffer(const PixelBuffer& b)
 
 } // namespace gdi
 
-void DcObject::Reset()
+void DcObject::reset()
 {
     gdi::Release(bitmap);
     gdi::Release(brush);
@@ -82,7 +82,7 @@ BOOL DeleteDC(HDC hdc)
 {
     if (!gdi::IsLiveDc(hdc))
         return FALSE;
-    hdc->Reset();
+    hdc->reset();
     hdc->alive = false;
     gdi::Retired().push_back(hdc);
     return TRUE;
@@ -221,8 +221,8 @@ int CDC::GetDeviceCaps(int nIndex) const
     switch (nIndex) {
     case BITSPIXEL: return 32;
     case PLANES: return 1;
-    case HORZRES: return dc->View().width;
-    case VERTRES: return dc->View().height;
+    case HORZRES: return dc->view().width;
+    case VERTRES: return dc->view().height;
     default: return 0;
     }
 }
@@ -237,7 +237,7 @@ std::uint32_t PatternOf(const DcObject* dc)
 void Report(const DcObject* dc, const gdi::Changed& c)
 {
     if (c.any)
-        dc->ReportDamage(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
+        dc->reportDamage(c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
 }
 
 } // namespace
@@ -252,12 +252,12 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     DcObject* sdc = pSrcDC != nullptr ? Dc(pSrcDC->m_hDC) : nullptr;
     if (sdc == nullptr)
         return FALSE;
-    const gdi::PixelView dst = dc->View();
-    const gdi::PixelView src = sdc->View();
+    const gdi::PixelView dst = dc->view();
+    const gdi::PixelView src = sdc->view();
     // Sprites are drawn whole, inside both surfaces, many times a frame: that case needs neither
     // clipping nor the general operation dispatch, and its changed rectangle is the one asked for.
     if (gdi::BltInside(dst, x, y, nWidth, nHeight, src, xSrc, ySrc, gdi::RopCode(dwRop)))
-        dc->ReportDamage(x, y, x + nWidth, y + nHeight);
+        dc->reportDamage(x, y, x + nWidth, y + nHeight);
     else
         Report(dc, gdi::Blt(dst, x, y, nWidth, nHeight, &src, xSrc, ySrc, dwRop, PatternOf(dc)));
     return TRUE;
@@ -275,9 +275,9 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
         DcObject* sdc = pSrcDC != nullptr ? Dc(pSrcDC->m_hDC) : nullptr;
         if (sdc == nullptr)
             return FALSE;
-        src = sdc->View();
+        src = sdc->view();
     }
-    Report(dc, gdi::Stretch(dc->View(), x, y, nWidth, nHeight, useSource ? &src : nullptr, xSrc, ySrc, nSrcWidth,
+    Report(dc, gdi::Stretch(dc->view(), x, y, nWidth, nHeight, useSource ? &src : nullptr, xSrc, ySrc, nSrcWidth,
                             nSrcHeight, dwRop, PatternOf(dc)));
     return TRUE;
 }
@@ -287,7 +287,7 @@ BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop)
     DcObject* dc = Dc(m_hDC);
     if (dc == nullptr || gdi::RopUsesSource(dwRop))
         return FALSE;
-    Report(dc, gdi::Blt(dc->View(), x, y, nWidth, nHeight, nullptr, 0, 0, dwRop, PatternOf(dc)));
+    Report(dc, gdi::Blt(dc->view(), x, y, nWidth, nHeight, nullptr, 0, 0, dwRop, PatternOf(dc)));
     return TRUE;
 }
 
@@ -296,10 +296,10 @@ COLORREF CDC::GetPixel(int x, int y) const
     DcObject* dc = Dc(m_hDC);
     if (dc == nullptr)
         return CLR_INVALID;
-    const gdi::PixelView v = dc->View();
-    if (v.Empty() || x < 0 || y < 0 || x >= v.width || y >= v.height)
+    const gdi::PixelView v = dc->view();
+    if (v.empty() || x < 0 || y < 0 || x >= v.width || y >= v.height)
         return CLR_INVALID;
-    return v.Row(y)[x] & 0x00FFFFFF;
+    return v.row(y)[x] & 0x00FFFFFF;
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
@@ -307,12 +307,12 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
     DcObject* dc = Dc(m_hDC);
     if (dc == nullptr)
         return CLR_INVALID;
-    const gdi::PixelView v = dc->View();
-    if (v.Empty() || x < 0 || y < 0 || x >= v.width || y >= v.height)
+    const gdi::PixelView v = dc->view();
+    if (v.empty() || x < 0 || y < 0 || x >= v.width || y >= v.height)
         return CLR_INVALID;
     const COLORREF c = crColor & 0x00FFFFFF;
-    v.Row(y)[x] = c;
-    dc->ReportDamage(x, y, x + 1, y + 1);
+    v.row(y)[x] = c;
+    dc->reportDamage(x, y, x + 1, y + 1);
     return c;
 }
 
@@ -342,7 +342,7 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF crColor)
     DcObject* dc = Dc(m_hDC);
     if (dc == nullptr)
         return;
-    Report(dc, gdi::Blt(dc->View(), x, y, cx, cy, nullptr, 0, 0, PATCOPY, crColor & 0x00FFFFFF));
+    Report(dc, gdi::Blt(dc->view(), x, y, cx, cy, nullptr, 0, 0, PATCOPY, crColor & 0x00FFFFFF));
 }
 
 COLORREF CDC::SetTextColor(COLORREF crColor)

@@ -19,11 +19,11 @@
 
 namespace gdi {
 
-const GlyphImage& FontData::Glyph(char32_t cp)
+const GlyphImage& FontData::glyph(char32_t cp)
 {
     auto it = m_glyphs.find(cp);
     if (it == m_glyphs.end())
-        it = m_glyphs.emplace(cp, Rasterise(cp)).first;
+        it = m_glyphs.emplace(cp, rasterise(cp)).first;
     return it->second;
 }
 
@@ -212,8 +212,8 @@ public:
         return true;
     }
 
-    bool IsBuiltin() const override { return false; }
-    std::string FilePath() const override { return m_path; }
+    bool isBuiltin() const override { return false; }
+    std::string filePath() const override { return m_path; }
 
 private:
     // In font units; 0 when the face lacks one of the characters.
@@ -235,7 +235,7 @@ private:
     }
 
 protected:
-    GlyphImage Rasterise(char32_t cp) override
+    GlyphImage rasterise(char32_t cp) override
     {
         GlyphImage g;
         // Bilevel glyphs, hinted for it: every pixel is ink or not. Text drawn twice at the same

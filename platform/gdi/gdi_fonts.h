@@ -28,15 +28,15 @@ class FontData {
 public:
     virtual ~FontData() = default;
 
-    const TEXTMETRIC& Metrics() const { return m_metrics; }
+    const TEXTMETRIC& metrics() const { return m_metrics; }
     // The glyph of a code point, rasterised once and kept.
-    const GlyphImage& Glyph(char32_t cp);
-    virtual bool IsBuiltin() const = 0;
+    const GlyphImage& glyph(char32_t cp);
+    virtual bool isBuiltin() const = 0;
     // The font file in use; empty for the built-in font.
-    virtual std::string FilePath() const = 0;
+    virtual std::string filePath() const = 0;
 
 protected:
-    virtual GlyphImage Rasterise(char32_t cp) = 0;
+    virtual GlyphImage rasterise(char32_t cp) = 0;
 
     TEXTMETRIC m_metrics{};
 

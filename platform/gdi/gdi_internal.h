@@ -21,8 +21,8 @@ struct PixelView {
     int height = 0;
     int pitch = 0;
 
-    bool Empty() const { return pixels == nullptr || width <= 0 || height <= 0; }
-    std::uint32_t* Row(int y) const { return pixels + std::ptrdiff_t(y) * pitch; }
+    bool empty() const { return pixels == nullptr || width <= 0 || height <= 0; }
+    std::uint32_t* row(int y) const { return pixels + std::ptrdiff_t(y) * pitch; }
 };
 
 } // namespace gdi
@@ -37,7 +37,7 @@ struct GdiObjectData {
     GdiObjectData& operator=(const GdiObjectData&) = delete;
 
     // Back to a new object's state; the pixel buffer keeps its capacity for the next bitmap.
-    void Reset();
+    void reset();
 
     gdi::ObjectKind kind;
     bool alive = true;
@@ -62,7 +62,7 @@ struct GdiObjectData {
     LOGFONT logFont{};
     std::shared_ptr<gdi::FontData> font;
 
-    gdi::PixelView View()
+    gdi::PixelView view()
     {
         return { pixels.data(), width, height, width };
     }
@@ -76,7 +76,7 @@ struct DcObject {
     DcObject& operator=(const DcObject&) = delete;
 
     // Lets go of every selection and returns to a new DC's state.
-    void Reset();
+    void reset();
 
     bool alive = true;
     bool isBuffer = false;
@@ -92,15 +92,15 @@ struct DcObject {
     COLORREF bkColor = 0x00FFFFFF;
     int bkMode = OPAQUE;
 
-    gdi::PixelView View() const
+    gdi::PixelView view() const
     {
         if (isBuffer)
             return { buffer.pixels, buffer.width, buffer.height, buffer.pitch };
         if (bitmap == nullptr)
             return {};
-        return bitmap->View();
+        return bitmap->view();
     }
-    void ReportDamage(int left, int top, int right, int bottom) const
+    void reportDamage(int left, int top, int right, int bottom) const
     {
         if (isBuffer && onDamage && left < right && top < bottom)
             onDamage(RECT{ left, top, right, bottom });

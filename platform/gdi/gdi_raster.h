@@ -48,11 +48,11 @@ void CopyRows(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, s
         return false;
     // Each comparison is written so that it cannot overflow: the sizes are positive and the
     // positions not negative by the time they are subtracted.
-    if (w <= 0 || h <= 0 || dst.Empty() || src.Empty() || x < 0 || y < 0 || xs < 0 || ys < 0 ||
+    if (w <= 0 || h <= 0 || dst.empty() || src.empty() || x < 0 || y < 0 || xs < 0 || ys < 0 ||
         w > dst.width - x || h > dst.height - y || w > src.width - xs || h > src.height - ys)
         return false;
-    std::uint32_t* d = dst.Row(y) + x;
-    const std::uint32_t* s = src.Row(ys) + xs;
+    std::uint32_t* d = dst.row(y) + x;
+    const std::uint32_t* s = src.row(ys) + xs;
     const std::ptrdiff_t dPitch = dst.pitch, sPitch = src.pitch;
     // The blocks' first and one-past-last pixels; blocks whose spans do not meet share no memory.
     const std::uintptr_t d0 = reinterpret_cast<std::uintptr_t>(d);

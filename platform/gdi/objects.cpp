@@ -121,7 +121,7 @@ void Release(GdiObjectData* p)
     if (p == nullptr || p->stock)
         return;
     if (--p->refs == 0) {
-        p->Reset();
+        p->reset();
         p->alive = false;
         if (g_retainedPixels + p->pixels.capacity() > kMaxRetainedPixels)
             std::vector<std::uint32_t>().swap(p->pixels);
@@ -174,7 +174,7 @@ GdiObjectData::~GdiObjectData()
         platformWrapper->m_hObject = nullptr;
 }
 
-void GdiObjectData::Reset()
+void GdiObjectData::reset()
 {
     if (platformWrapper) {
         platformWrapper->m_hObject = nullptr;

@@ -278,7 +278,7 @@ BlockCopy CopyBlock(const PixelView& src, int sx, int sy, int w, int h)
     BlockCopy c;
     c.pixels.resize(std::size_t(w) * std::size_t(h));
     for (int j = 0; j < h; ++j)
-        std::memcpy(c.pixels.data() + std::size_t(j) * std::size_t(w), src.Row(sy + j) + sx,
+        std::memcpy(c.pixels.data() + std::size_t(j) * std::size_t(w), src.row(sy + j) + sx,
                     std::size_t(w) * sizeof(std::uint32_t));
     c.view = { c.pixels.data(), w, h, w };
     return c;
@@ -287,7 +287,7 @@ BlockCopy CopyBlock(const PixelView& src, int sx, int sy, int w, int h)
 bool SharesMemory(const PixelView& src, int sx0, int sy0, int sx1, int sy1, const PixelView& dst, int dx0, int dy0,
                   int dx1, int dy1)
 {
-    return RangesOverlap(src.Row(sy0) + sx0, src.Row(sy1 - 1) + sx1, dst.Row(dy0) + dx0, dst.Row(dy1 - 1) + dx1);
+    return RangesOverlap(src.row(sy0) + sx0, src.row(sy1 - 1) + sx1, dst.row(dy0) + dx0, dst.row(dy1 - 1) + dx1);
 }
 
 // One axis of a stretch: for each visible destination index, the source index it samples.
@@ -344,7 +344,7 @@ Changed Blt(const PixelView& dst, int x, int y, int w, int h, const PixelView* s
 {
     Changed result;
     const bool useSource = RopUsesSource(rop);
-    if (w <= 0 || h <= 0 || dst.Empty() || (useSource && (src == nullptr || src->Empty())))
+    if (w <= 0 || h <= 0 || dst.empty() || (useSource && (src == nullptr || src->empty())))
         return result;
 
     long long dx0 = x, dy0 = y, dx1 = (long long)x + w, dy1 = (long long)y + h;
@@ -364,7 +364,7 @@ Changed Blt(const PixelView& dst, int x, int y, int w, int h, const PixelView* s
 
     const int cols = int(dx1 - dx0);
     const int rows = int(dy1 - dy0);
-    std::uint32_t* d = dst.Row(int(dy0)) + dx0;
+    std::uint32_t* d = dst.row(int(dy0)) + dx0;
     const std::uint32_t* s = nullptr;
     std::ptrdiff_t sPitch = 0;
     BlockCopy copy;
@@ -375,7 +375,7 @@ Changed Blt(const PixelView& dst, int x, int y, int w, int h, const PixelView* s
             s = copy.pixels.data();
             sPitch = cols;
         } else {
-            s = src->Row(fy) + fx;
+            s = src->row(fy) + fx;
             sPitch = src->pitch;
         }
     }
@@ -412,7 +412,7 @@ Changed Stretch(const PixelView& dst, int x, int y, int w, int h, const PixelVie
 {
     Changed result;
     const bool useSource = RopUsesSource(rop);
-    if (w == 0 || h == 0 || ws == 0 || hs == 0 || dst.Empty() || (useSource && (src == nullptr || src->Empty())))
+    if (w == 0 || h == 0 || ws == 0 || hs == 0 || dst.empty() || (useSource && (src == nullptr || src->empty())))
         return result;
     if (RopCode(rop) == 0xAA)
         return result;
@@ -427,7 +427,7 @@ Changed Stretch(const PixelView& dst, int x, int y, int w, int h, const PixelVie
     if (!useSource) {
         WithOperation(rop, pattern, [&](auto op) {
             for (int j = 0; j < m; ++j) {
-                ApplyRow(dst.Row(rows.destFirst + j) + cols.destFirst, n, op);
+                ApplyRow(dst.row(rows.destFirst + j) + cols.destFirst, n, op);
             }
         });
     } else {
@@ -453,8 +453,8 @@ Changed Stretch(const PixelView& dst, int x, int y, int w, int h, const PixelVie
             std::vector<std::uint32_t> gathered(Op::kCopy ? 0 : std::size_t(n));
             int prevSource = -1;
             for (int j = 0; j < m; ++j) {
-                std::uint32_t* d = dst.Row(rows.destFirst + j) + cols.destFirst;
-                const std::uint32_t* s = from.Row(rowSource[std::size_t(j)]);
+                std::uint32_t* d = dst.row(rows.destFirst + j) + cols.destFirst;
+                const std::uint32_t* s = from.row(rowSource[std::size_t(j)]);
                 if constexpr (Op::kCopy) {
                     // Enlarging repeats source rows: the row just written is the same picture.
                     if (rowSource[std::size_t(j)] == prevSource)

@@ -30,7 +30,7 @@ int Advance(gdi::FontData& font, LPCTSTR s, int n)
 {
     int width = 0;
     for (const char *p = s, *end = s + n; p < end;)
-        width += font.Glyph(gdi::NextCodePoint(p, end)).advance;
+        width += font.glyph(gdi::NextCodePoint(p, end)).advance;
     return width;
 }
 
@@ -61,7 +61,7 @@ void FillBox(const gdi::PixelView& v, long long l, long long t, long long r, lon
     const int x0 = int(std::max(l, 0LL)), y0 = int(std::max(t, 0LL));
     const int x1 = int(std::min<long long>(r, v.width)), y1 = int(std::min<long long>(b, v.height));
     for (int y = y0; y < y1; ++y)
-        std::fill(v.Row(y) + x0, v.Row(y) + std::max(x0, x1), c);
+        std::fill(v.row(y) + x0, v.row(y) + std::max(x0, x1), c);
     changed.Add(x0, y0, x1, y1, v);
 }
 
@@ -85,7 +85,7 @@ void DrawGlyph(const gdi::PixelView& v, const gdi::GlyphImage& g, long long gx, 
     if (x0 >= x1 || y0 >= y1)
         return;
     for (long long y = y0; y < y1; ++y) {
-        std::uint32_t* d = v.Row(int(y));
+        std::uint32_t* d = v.row(int(y));
         const std::uint8_t* cov = g.coverage.data() + std::size_t(y - gy) * std::size_t(g.width);
         for (long long x = x0; x < x1; ++x) {
             const unsigned a = cov[x - gx];
@@ -106,11 +106,11 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
     if (dc == nullptr)
         return FALSE;
     const int n = LengthOf(lpszString, nCount);
-    const gdi::PixelView v = dc->View();
-    if (n == 0 || v.Empty())
+    const gdi::PixelView v = dc->view();
+    if (n == 0 || v.empty())
         return TRUE;
     gdi::FontData& font = *FontOf(dc);
-    const TEXTMETRIC& tm = font.Metrics();
+    const TEXTMETRIC& tm = font.metrics();
     const long long baseline = (long long)y + tm.tmAscent;
     Bounds changed;
     if (dc->bkMode == OPAQUE)
@@ -118,12 +118,12 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
 
     long long pen = x;
     for (const char *p = lpszString, *end = lpszString + n; p < end;) {
-        const gdi::GlyphImage& g = font.Glyph(gdi::NextCodePoint(p, end));
+        const gdi::GlyphImage& g = font.glyph(gdi::NextCodePoint(p, end));
         DrawGlyph(v, g, pen + g.left, baseline - g.top, dc->textColor, changed);
         pen += g.advance;
     }
     if (changed.any)
-        dc->ReportDamage(changed.left, changed.top, changed.right, changed.bottom);
+        dc->reportDamage(changed.left, changed.top, changed.right, changed.bottom);
     return TRUE;
 }
 
@@ -138,7 +138,7 @@ SIZE CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
     if (dc == nullptr)
         return { 0, 0 };
     gdi::FontData& font = *FontOf(dc);
-    return { Advance(font, lpszString, LengthOf(lpszString, nCount)), font.Metrics().tmHeight };
+    return { Advance(font, lpszString, LengthOf(lpszString, nCount)), font.metrics().tmHeight };
 }
 
 SIZE CDC::GetTextExtent(const CString& str) const
@@ -151,6 +151,6 @@ BOOL CDC::GetTextMetrics(TEXTMETRIC* lpMetrics) const
     DcObject* dc = Dc(m_hDC);
     if (dc == nullptr || lpMetrics == nullptr)
         return FALSE;
-    *lpMetrics = FontOf(dc)->Metrics();
+    *lpMetrics = FontOf(dc)->metrics();
     return TRUE;
 }

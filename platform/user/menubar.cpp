@@ -83,22 +83,22 @@ MenuBar::MenuBar(HMENU hMenu, MenuHost& host) : m_hMenu(hMenu), m_host(host)
     if (m_measure.GetTextMetrics(&tm) && tm.tmHeight > 0)
         m_textHeight = tm.tmHeight;
     m_entryHeight = std::max(kMinEntryHeight, m_textHeight + 4);
-    Sync();
+    sync();
 }
 
 MenuBar::~MenuBar()
 {
-    Close();
+    close();
 }
 
-int MenuBar::TextWidth(const std::string& s) const
+int MenuBar::textWidth(const std::string& s) const
 {
     if (s.empty())
         return 0;
     return static_cast<int>(m_measure.GetTextExtent(s.c_str(), static_cast<int>(s.size())).cx);
 }
 
-const MenuEntry* MenuBar::Entry(HMENU hMenu, int index) const
+const MenuEntry* MenuBar::entry(HMENU hMenu, int index) const
 {
     const MenuObject* m = menus::Lookup(hMenu);
     if (!m || index < 0 || index >= static_cast<int>(m->entries.size()))
@@ -106,12 +106,12 @@ const MenuEntry* MenuBar::Entry(HMENU hMenu, int index) const
     return &m->entries[static_cast<std::size_t>(index)];
 }
 
-bool MenuBar::Opens(const MenuEntry* e)
+bool MenuBar::opens(const MenuEntry* e)
 {
     return e && e->popup && e->IsSelectable() && menus::Lookup(e->submenu);
 }
 
-void MenuBar::LayOutBar()
+void MenuBar::layOutBar()
 {
     m_titles.clear();
     const MenuObject* m = menus::Lookup(m_hMenu);
@@ -121,17 +121,17 @@ void MenuBar::LayOutBar()
     for (const MenuEntry& e : m->entries) {
         std::string label, hint;
         SplitText(e.text, label, hint);
-        int w = e.separator ? kTitlePadding : TextWidth(label) + 2 * kTitlePadding;
+        int w = e.separator ? kTitlePadding : textWidth(label) + 2 * kTitlePadding;
         m_titles.push_back(RECT{x, 1, x + w, kMenuBarHeight - 1});
         x += w;
     }
 }
 
-void MenuBar::LayOutLevel(Level& level, const RECT& anchor, bool below)
+void MenuBar::layOutLevel(Level& level, const RECT& anchor, bool below)
 {
     level.rows.clear();
     const MenuObject* m = menus::Lookup(level.menu);
-    int y = kBorder, textWidth = 0, hintWidth = 0;
+    int y = kBorder, labelWidth = 0, hintWidth = 0;
     if (m) {
         for (const MenuEntry& e : m->entries) {
             int h = e.separator ? kSeparatorHeight : m_entryHeight;
@@ -140,12 +140,12 @@ void MenuBar::LayOutLevel(Level& level, const RECT& anchor, bool below)
             if (!e.separator) {
                 std::string label, hint;
                 SplitText(e.text, label, hint);
-                textWidth = std::max(textWidth, TextWidth(label));
-                hintWidth = std::max(hintWidth, TextWidth(hint));
+                labelWidth = std::max(labelWidth, textWidth(label));
+                hintWidth = std::max(hintWidth, textWidth(hint));
             }
         }
     }
-    int w = 2 * kBorder + kCheckColumn + textWidth + (hintWidth ? kHintGap + hintWidth : 0) + kArrowColumn;
+    int w = 2 * kBorder + kCheckColumn + labelWidth + (hintWidth ? kHintGap + hintWidth : 0) + kArrowColumn;
     int h = y + kBorder;
     int width = m_host.pictureWidth(), height = m_host.pictureHeight();
     int x0, y0;
@@ -165,7 +165,7 @@ void MenuBar::LayOutLevel(Level& level, const RECT& anchor, bool below)
     level.dirty = true;
 }
 
-RECT MenuBar::RowRect(const Level& level, int index) const
+RECT MenuBar::rowRect(const Level& level, int index) const
 {
     const Row& r = level.rows[static_cast<std::size_t>(index)];
     return RECT{level.rect.left + kBorder, level.rect.top + r.top, level.rect.right - kBorder, level.rect.top + r.bottom};
@@ -173,7 +173,7 @@ RECT MenuBar::RowRect(const Level& level, int index) const
 
 // Brings the layout up to date with the menus after any change to them, and closes drop-downs
 // whose menu or entry went away.
-void MenuBar::Sync()
+void MenuBar::sync()
 {
     if (m_laidOut == menus::Revision())
         return;
@@ -181,35 +181,35 @@ void MenuBar::Sync()
     for (const Level& level : m_levels)
         m_host.invalidatePicture(level.rect);
     m_host.invalidateBar();
-    LayOutBar();
+    layOutBar();
     if (m_barHot >= static_cast<int>(m_titles.size()))
         m_barHot = static_cast<int>(m_titles.size()) - 1;
     for (std::size_t i = 0; i < m_levels.size(); ++i) {
         HMENU parent = i == 0 ? m_hMenu : m_levels[i - 1].menu;
         int parentHot = i == 0 ? m_barHot : m_levels[i - 1].hot;
-        const MenuEntry* e = Entry(parent, parentHot);
-        if (!Opens(e) || e->submenu != m_levels[i].menu) {
+        const MenuEntry* e = entry(parent, parentHot);
+        if (!opens(e) || e->submenu != m_levels[i].menu) {
             m_levels.resize(i);
             break;
         }
-        RECT anchor = i == 0 ? m_titles[static_cast<std::size_t>(m_barHot)] : RowRect(m_levels[i - 1], parentHot);
-        LayOutLevel(m_levels[i], anchor, i == 0);
+        RECT anchor = i == 0 ? m_titles[static_cast<std::size_t>(m_barHot)] : rowRect(m_levels[i - 1], parentHot);
+        layOutLevel(m_levels[i], anchor, i == 0);
         if (m_levels[i].hot >= static_cast<int>(m_levels[i].rows.size()))
             m_levels[i].hot = -1;
         m_host.invalidatePicture(m_levels[i].rect);
     }
     if (m_mode != Mode::Idle && m_barHot < 0)
-        Close();   // the bar lost all its titles
+        close();   // the bar lost all its titles
 }
 
-void MenuBar::Send(UINT message, WPARAM wParam, LPARAM lParam)
+void MenuBar::send(UINT message, WPARAM wParam, LPARAM lParam)
 {
     m_host.sendMessage(message, wParam, lParam);
 }
 
-void MenuBar::SelectMessage(HMENU hMenu, int index, bool mouse)
+void MenuBar::selectMessage(HMENU hMenu, int index, bool mouse)
 {
-    const MenuEntry* e = Entry(hMenu, index);
+    const MenuEntry* e = entry(hMenu, index);
     if (!e || e->separator)
         return;
     UINT flags = MF_HILITE | (mouse ? kMfMouseSelect : 0) | e->StateFlags();
@@ -218,10 +218,10 @@ void MenuBar::SelectMessage(HMENU hMenu, int index, bool mouse)
         flags |= MF_POPUP;
         item = static_cast<UINT>(index);   // a submenu entry is named by its position
     }
-    Send(WM_MENUSELECT, MAKEWPARAM(WORD(item), WORD(flags)), reinterpret_cast<LPARAM>(hMenu));
+    send(WM_MENUSELECT, MAKEWPARAM(WORD(item), WORD(flags)), reinterpret_cast<LPARAM>(hMenu));
 }
 
-void MenuBar::CloseLevelsFrom(std::size_t depth)
+void MenuBar::closeLevelsFrom(std::size_t depth)
 {
     while (m_levels.size() > depth) {
         m_host.invalidatePicture(m_levels.back().rect);
@@ -229,26 +229,26 @@ void MenuBar::CloseLevelsFrom(std::size_t depth)
     }
 }
 
-void MenuBar::SetBarHot(int index, bool mouse)
+void MenuBar::setBarHot(int index, bool mouse)
 {
     m_host.invalidateBar();
     if (index == m_barHot)
         return;
     m_barHot = index;
-    SelectMessage(m_hMenu, m_barHot, mouse);
+    selectMessage(m_hMenu, m_barHot, mouse);
 }
 
-void MenuBar::EnterBar()
+void MenuBar::enterBar()
 {
     if (m_titles.empty())
         return;
     m_mode = Mode::Bar;
     m_barHot = -1;
-    SetBarHot(0, false);
+    setBarHot(0, false);
 }
 
 // The first entry that is not a separator, from `from` on in steps of `step`, wrapping; -1 if none.
-int MenuBar::NextEntry(const Level& level, int from, int step) const
+int MenuBar::nextEntry(const Level& level, int from, int step) const
 {
     const MenuObject* m = menus::Lookup(level.menu);
     int count = m ? static_cast<int>(m->entries.size()) : 0;
@@ -261,87 +261,87 @@ int MenuBar::NextEntry(const Level& level, int from, int step) const
 }
 
 // Opens the drop-down of title `index`, closing any other; `select` highlights its first entry.
-void MenuBar::OpenTitle(int index, bool mouse, bool select)
+void MenuBar::openTitle(int index, bool mouse, bool select)
 {
-    CloseLevelsFrom(0);
+    closeLevelsFrom(0);
     m_mode = Mode::Open;
-    SetBarHot(index, mouse);
-    const MenuEntry* e = Entry(m_hMenu, index);
-    if (!Opens(e))
+    setBarHot(index, mouse);
+    const MenuEntry* e = entry(m_hMenu, index);
+    if (!opens(e))
         return;
     Level level;
     level.menu = e->submenu;
-    LayOutLevel(level, m_titles[static_cast<std::size_t>(index)], true);
+    layOutLevel(level, m_titles[static_cast<std::size_t>(index)], true);
     m_levels.push_back(std::move(level));
     m_host.invalidatePicture(m_levels.back().rect);
     if (select)
-        SetHot(0, NextEntry(m_levels[0], 0, 1), false, false);
+        setHot(0, nextEntry(m_levels[0], 0, 1), false, false);
 }
 
 // Highlights entry `index` of drop-down `depth` and closes deeper drop-downs that are not its
 // submenu. With `open` a submenu entry opens its submenu (the mouse opens it by pointing at it, the
 // keyboard only with Right or Enter), with its first entry highlighted when `select`.
-void MenuBar::SetHot(std::size_t depth, int index, bool mouse, bool open, bool select)
+void MenuBar::setHot(std::size_t depth, int index, bool mouse, bool open, bool select)
 {
-    const MenuEntry* e = Entry(m_levels[depth].menu, index);
+    const MenuEntry* e = entry(m_levels[depth].menu, index);
     if (e && e->separator) {
         index = -1;
         e = nullptr;
     }
-    bool keepSub = m_levels.size() > depth + 1 && Opens(e) && e->submenu == m_levels[depth + 1].menu;
+    bool keepSub = m_levels.size() > depth + 1 && opens(e) && e->submenu == m_levels[depth + 1].menu;
     if (!keepSub)
-        CloseLevelsFrom(depth + 1);
+        closeLevelsFrom(depth + 1);
     Level& level = m_levels[depth];
     if (level.hot != index) {
         level.hot = index;
         level.dirty = true;
         m_host.invalidatePicture(level.rect);
-        SelectMessage(level.menu, index, mouse);
+        selectMessage(level.menu, index, mouse);
     }
-    if (open && Opens(e) && !keepSub) {
+    if (open && opens(e) && !keepSub) {
         Level sub;
         sub.menu = e->submenu;
-        LayOutLevel(sub, RowRect(m_levels[depth], index), false);
+        layOutLevel(sub, rowRect(m_levels[depth], index), false);
         m_levels.push_back(std::move(sub));
         m_host.invalidatePicture(m_levels.back().rect);
     }
     if (select && m_levels.size() > depth + 1 && m_levels[depth + 1].hot < 0)
-        SetHot(depth + 1, NextEntry(m_levels[depth + 1], 0, 1), mouse, false);
+        setHot(depth + 1, nextEntry(m_levels[depth + 1], 0, 1), mouse, false);
 }
 
-void MenuBar::Close()
+void MenuBar::close()
 {
     if (m_mode == Mode::Idle)
         return;
-    CloseLevelsFrom(0);
+    closeLevelsFrom(0);
     m_host.invalidateBar();
     m_mode = Mode::Idle;
     m_barHot = -1;
     m_pressedOnTitle = false;
-    Send(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    send(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
 }
 
-void MenuBar::Choose(const MenuEntry& e)
+void MenuBar::choose(const MenuEntry& e)
 {
     // The menu closes first, so the command's handler finds it closed.
     UINT id = e.id;
-    Close();
-    Send(WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0);
+    close();
+    send(WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0);
 }
 
-void MenuBar::MoveAcross(int step)
+void MenuBar::moveAcross(int step)
 {
     int count = static_cast<int>(m_titles.size());
     if (count == 0)
         return;
     int next = ((m_barHot < 0 ? 0 : m_barHot) + step + count) % count;
     if (m_mode == Mode::Open)
-        OpenTitle(next, false, true);
+        openTitle(next, false, true);
     else
-        SetBarHot(next, false);
+        setBarHot(next, false);
 }
 
-MenuBar::Hit MenuBar::HitTest(int x, int y) const
+MenuBar::Hit MenuBar::hitTest(int x, int y) const
 {
     Hit hit;
     for (std::size_t d = m_levels.size(); d-- > 0;) {
@@ -350,7 +350,7 @@ MenuBar::Hit MenuBar::HitTest(int x, int y) const
             continue;
         hit.depth = static_cast<int>(d);
         for (std::size_t i = 0; i < level.rows.size(); ++i)
-            if (RECT row = RowRect(level, static_cast<int>(i)); PtInRect(&row, POINT{x, y}))
+            if (RECT row = rowRect(level, static_cast<int>(i)); PtInRect(&row, POINT{x, y}))
                 hit.entry = static_cast<int>(i);
         return hit;
     }
@@ -365,27 +365,27 @@ MenuBar::Hit MenuBar::HitTest(int x, int y) const
 
 bool MenuBar::mouse(UINT message, int x, int y, UINT /*keys*/)
 {
-    Sync();
-    Hit hit = HitTest(x, y);
+    sync();
+    Hit hit = hitTest(x, y);
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        m_buttonTaken = OnButton(message, hit);
+        m_buttonTaken = onButton(message, hit);
         return m_buttonTaken;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
-        bool taken = OnButton(message, hit) || m_buttonTaken;
+        bool taken = onButton(message, hit) || m_buttonTaken;
         m_buttonTaken = false;
         return taken;
     }
     case WM_MOUSEMOVE:
-        return OnMove(hit);
+        return onMove(hit);
     default:
         return tracking() || hit.bar;
     }
 }
 
-bool MenuBar::OnButton(UINT message, const Hit& hit)
+bool MenuBar::onButton(UINT message, const Hit& hit)
 {
     bool active = tracking();
     if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP)
@@ -393,81 +393,81 @@ bool MenuBar::OnButton(UINT message, const Hit& hit)
     if (message == WM_LBUTTONDOWN) {
         if (hit.title >= 0) {
             if (m_mode == Mode::Open && m_barHot == hit.title && !m_levels.empty()) {
-                Close();   // a click on the open title closes it
+                close();   // a click on the open title closes it
             } else {
-                OpenTitle(hit.title, true, false);
+                openTitle(hit.title, true, false);
                 m_pressedOnTitle = true;
             }
             return true;
         }
         if (hit.depth >= 0) {
-            SetHot(static_cast<std::size_t>(hit.depth), hit.entry, true, true);
+            setHot(static_cast<std::size_t>(hit.depth), hit.entry, true, true);
             return true;
         }
         if (active)
-            Close();   // a click outside the menu closes it and goes no further
+            close();   // a click outside the menu closes it and goes no further
         return active || hit.bar;
     }
     // Left button up.
     if (hit.depth >= 0 && hit.entry >= 0) {
-        const MenuEntry* e = Entry(m_levels[static_cast<std::size_t>(hit.depth)].menu, hit.entry);
+        const MenuEntry* e = entry(m_levels[static_cast<std::size_t>(hit.depth)].menu, hit.entry);
         if (e && !e->popup && e->IsSelectable())
-            Choose(*e);
+            choose(*e);
     } else if (hit.title >= 0 && m_levels.empty() && m_mode == Mode::Open && hit.title == m_barHot) {
         // A command entry on the bar itself is chosen by clicking it.
-        const MenuEntry* e = Entry(m_hMenu, hit.title);
+        const MenuEntry* e = entry(m_hMenu, hit.title);
         if (e && !e->popup && e->IsSelectable())
-            Choose(*e);
+            choose(*e);
     } else if (hit.title < 0 && hit.depth < 0 && m_pressedOnTitle && m_mode == Mode::Open) {
-        Close();   // dragged from the title and let go outside the menu
+        close();   // dragged from the title and let go outside the menu
     }
     m_pressedOnTitle = false;
     return active || hit.bar;
 }
 
-bool MenuBar::OnMove(const Hit& hit)
+bool MenuBar::onMove(const Hit& hit)
 {
     if (m_mode == Mode::Open) {
         if (hit.title >= 0 && hit.title != m_barHot) {
-            OpenTitle(hit.title, true, false);
+            openTitle(hit.title, true, false);
         } else if (hit.depth >= 0) {
-            SetHot(static_cast<std::size_t>(hit.depth), hit.entry, true, true);
+            setHot(static_cast<std::size_t>(hit.depth), hit.entry, true, true);
         } else if (!m_levels.empty() && hit.title < 0) {
             // Off the menu the innermost drop-down loses its highlight; outer ones keep the entry
             // whose submenu is open.
             std::size_t d = m_levels.size() - 1;
             if (m_levels[d].hot >= 0)
-                SetHot(d, -1, true, false);
+                setHot(d, -1, true, false);
         }
     } else if (m_mode == Mode::Bar && hit.title >= 0) {
-        SetBarHot(hit.title, true);
+        setBarHot(hit.title, true);
     }
     return tracking() || hit.bar;
 }
 
 bool MenuBar::key(UINT message, UINT vk, unsigned modifiers)
 {
-    Sync();
+    sync();
     // A key the menu took going down is the menu's when it comes up, even if the menu closed between.
     std::size_t slot = vk & 0xFF;
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
-        bool taken = OnKeyDown(vk, modifiers);
+        bool taken = onKeyDown(vk, modifiers);
         m_keysTaken[slot] = taken;
         return taken;
     }
     if (message == WM_KEYUP || message == WM_SYSKEYUP) {
-        bool taken = OnKeyUp(vk) || m_keysTaken[slot];
+        bool taken = onKeyUp(vk) || m_keysTaken[slot];
         m_keysTaken[slot] = false;
         return taken;
     }
     return tracking();
 }
 
-bool MenuBar::OnKeyDown(UINT vk, unsigned modifiers)
+bool MenuBar::onKeyDown(UINT vk, unsigned modifiers)
 {
     if (m_mode == Mode::Idle) {
         if (vk == VK_F10 && !(modifiers & (kModCtrl | kModAlt | kModShift))) {
-            EnterBar();
+            enterBar();
             return tracking();
         }
         if (vk == VK_MENU) {
@@ -486,54 +486,54 @@ bool MenuBar::OnKeyDown(UINT vk, unsigned modifiers)
         m_altPending = true;   // released alone, it leaves the menu
         break;
     case VK_F10:
-        Close();
+        close();
         break;
     case VK_ESCAPE:
         if (depth > 1) {
-            CloseLevelsFrom(depth - 1);
+            closeLevelsFrom(depth - 1);
         } else if (depth == 1) {
-            CloseLevelsFrom(0);
+            closeLevelsFrom(0);
             m_mode = Mode::Bar;   // back to the highlighted title
             m_host.invalidateBar();
         } else {
-            Close();
+            close();
         }
         break;
     case VK_LEFT:
         if (depth > 1)
-            CloseLevelsFrom(depth - 1);
+            closeLevelsFrom(depth - 1);
         else
-            MoveAcross(-1);
+            moveAcross(-1);
         break;
     case VK_RIGHT:
-        if (depth && Opens(Entry(inner, hot)))
-            SetHot(depth - 1, hot, false, true, true);
+        if (depth && opens(entry(inner, hot)))
+            setHot(depth - 1, hot, false, true, true);
         else
-            MoveAcross(1);
+            moveAcross(1);
         break;
     case VK_DOWN:
     case VK_UP: {
         int step = vk == VK_DOWN ? 1 : -1;
         if (!depth) {
-            OpenTitle(m_barHot, false, true);
+            openTitle(m_barHot, false, true);
         } else {
             int from = hot < 0 ? (step > 0 ? 0 : -1) : hot + step;
-            SetHot(depth - 1, NextEntry(m_levels[depth - 1], from, step), false, false);
+            setHot(depth - 1, nextEntry(m_levels[depth - 1], from, step), false, false);
         }
         break;
     }
     case VK_RETURN:
         if (!depth) {
-            const MenuEntry* e = Entry(m_hMenu, m_barHot);
+            const MenuEntry* e = entry(m_hMenu, m_barHot);
             if (e && !e->popup && e->IsSelectable())
-                Choose(*e);
+                choose(*e);
             else
-                OpenTitle(m_barHot, false, true);
-        } else if (const MenuEntry* e = Entry(inner, hot)) {
+                openTitle(m_barHot, false, true);
+        } else if (const MenuEntry* e = entry(inner, hot)) {
             if (e->popup)
-                SetHot(depth - 1, hot, false, true, true);
+                setHot(depth - 1, hot, false, true, true);
             else if (e->IsSelectable())
-                Choose(*e);
+                choose(*e);
         }
         break;
     default:
@@ -542,14 +542,14 @@ bool MenuBar::OnKeyDown(UINT vk, unsigned modifiers)
     return true;
 }
 
-bool MenuBar::OnKeyUp(UINT vk)
+bool MenuBar::onKeyUp(UINT vk)
 {
     if (vk == VK_MENU && m_altPending) {
         m_altPending = false;
         if (tracking())
-            Close();
+            close();
         else
-            EnterBar();
+            enterBar();
         return true;
     }
     return tracking() || vk == VK_MENU || vk == VK_F10;
@@ -566,33 +566,33 @@ void MenuBar::focusLost()
     m_altPending = false;
     m_buttonTaken = false;
     m_keysTaken.reset();
-    Close();
+    close();
 }
 
 void MenuBar::menuChanged()
 {
     m_laidOut = 0;
-    Sync();
+    sync();
 }
 
-RECT MenuBar::TitleRect(int index) const
+RECT MenuBar::titleRect(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_titles.size()))
         return RECT{0, 0, 0, 0};
     return m_titles[static_cast<std::size_t>(index)];
 }
 
-RECT MenuBar::EntryRect(int depth, int index) const
+RECT MenuBar::entryRect(int depth, int index) const
 {
     if (depth < 0 || depth >= static_cast<int>(m_levels.size()))
         return RECT{0, 0, 0, 0};
     const Level& level = m_levels[static_cast<std::size_t>(depth)];
     if (index < 0 || index >= static_cast<int>(level.rows.size()))
         return RECT{0, 0, 0, 0};
-    return RowRect(level, index);
+    return rowRect(level, index);
 }
 
-std::vector<RECT> MenuBar::OpenRects() const
+std::vector<RECT> MenuBar::openRects() const
 {
     std::vector<RECT> out;
     for (const Level& level : m_levels)
@@ -600,7 +600,7 @@ std::vector<RECT> MenuBar::OpenRects() const
     return out;
 }
 
-void MenuBar::DrawText(CDC& dc, int x, int y, const std::string& s, COLORREF color, bool grayed, bool selected) const
+void MenuBar::drawText(CDC& dc, int x, int y, const std::string& s, COLORREF color, bool grayed, bool selected) const
 {
     if (s.empty())
         return;
@@ -616,7 +616,7 @@ void MenuBar::DrawText(CDC& dc, int x, int y, const std::string& s, COLORREF col
 
 void MenuBar::paintBar(CDC& dc, const RECT& rcBar)
 {
-    Sync();
+    sync();
     dc.SelectObject(&m_font);
     dc.SetBkMode(TRANSPARENT);
     dc.FillSolidRect(&rcBar, kFace);
@@ -635,12 +635,12 @@ void MenuBar::paintBar(CDC& dc, const RECT& rcBar)
         }
         std::string label, hint;
         SplitText(e.text, label, hint);
-        DrawText(dc, r.left + kTitlePadding + shift, (kMenuBarHeight - m_textHeight) / 2 + shift, label, kText,
+        drawText(dc, r.left + kTitlePadding + shift, (kMenuBarHeight - m_textHeight) / 2 + shift, label, kText,
             e.grayed, false);
     }
 }
 
-void MenuBar::DrawLevel(Level& level)
+void MenuBar::drawLevel(Level& level)
 {
     int w = level.rect.right - level.rect.left, h = level.rect.bottom - level.rect.top;
     BITMAP info{};
@@ -685,9 +685,9 @@ void MenuBar::DrawLevel(Level& level)
             PutGlyph(dc, kBorder + 5, glyphY, kCheckGlyph, glyph);
         std::string label, hint;
         SplitText(e.text, label, hint);
-        DrawText(dc, kBorder + kCheckColumn, textY, label, color, e.grayed, selected);
+        drawText(dc, kBorder + kCheckColumn, textY, label, color, e.grayed, selected);
         if (!hint.empty())
-            DrawText(dc, w - kBorder - kArrowColumn - TextWidth(hint), textY, hint, color, e.grayed, selected);
+            drawText(dc, w - kBorder - kArrowColumn - textWidth(hint), textY, hint, color, e.grayed, selected);
         if (e.popup)
             PutGlyph(dc, w - kBorder - 10, glyphY, kArrowGlyph, glyph);
     }
@@ -695,13 +695,13 @@ void MenuBar::DrawLevel(Level& level)
 
 void MenuBar::paintOverlay(CDC& dc, const RECT& rcDirty)
 {
-    Sync();
+    sync();
     for (Level& level : m_levels) {
         RECT r;
         if (!IntersectRect(&r, &level.rect, &rcDirty))
             continue;
         if (level.dirty || !level.imageDC)
-            DrawLevel(level);
+            drawLevel(level);
         if (level.imageDC)
             dc.BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, level.imageDC.get(),
                 r.left - level.rect.left, r.top - level.rect.top, SRCCOPY);

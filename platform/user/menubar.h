@@ -48,9 +48,9 @@ public:
     // Where things are on the picture, for tests and tools that aim the mouse: a bar title, an
     // entry of the open drop-down at depth (0 the outermost), and the open drop-downs, outermost
     // first. Empty rectangles for what is not there.
-    RECT TitleRect(int index) const;
-    RECT EntryRect(int depth, int index) const;
-    std::vector<RECT> OpenRects() const;
+    RECT titleRect(int index) const;
+    RECT entryRect(int depth, int index) const;
+    std::vector<RECT> openRects() const;
 
 private:
     enum class Mode { Idle, Bar, Open };
@@ -76,35 +76,35 @@ private:
         bool bar = false;        // anywhere on the bar strip
     };
 
-    int TextWidth(const std::string& s) const;
-    const MenuEntry* Entry(HMENU hMenu, int index) const;
-    static bool Opens(const MenuEntry* e);
+    int textWidth(const std::string& s) const;
+    const MenuEntry* entry(HMENU hMenu, int index) const;
+    static bool opens(const MenuEntry* e);
 
-    void LayOutBar();
-    void LayOutLevel(Level& level, const RECT& anchor, bool below);
-    RECT RowRect(const Level& level, int index) const;
-    void Sync();
+    void layOutBar();
+    void layOutLevel(Level& level, const RECT& anchor, bool below);
+    RECT rowRect(const Level& level, int index) const;
+    void sync();
 
-    void Send(UINT message, WPARAM wParam, LPARAM lParam);
-    void SelectMessage(HMENU hMenu, int index, bool mouse);
-    void CloseLevelsFrom(std::size_t depth);
-    void SetBarHot(int index, bool mouse);
-    void EnterBar();
-    int NextEntry(const Level& level, int from, int step) const;
-    void OpenTitle(int index, bool mouse, bool select);
-    void SetHot(std::size_t depth, int index, bool mouse, bool open, bool select = false);
-    void Close();
-    void Choose(const MenuEntry& e);
-    void MoveAcross(int step);
+    void send(UINT message, WPARAM wParam, LPARAM lParam);
+    void selectMessage(HMENU hMenu, int index, bool mouse);
+    void closeLevelsFrom(std::size_t depth);
+    void setBarHot(int index, bool mouse);
+    void enterBar();
+    int nextEntry(const Level& level, int from, int step) const;
+    void openTitle(int index, bool mouse, bool select);
+    void setHot(std::size_t depth, int index, bool mouse, bool open, bool select = false);
+    void close();
+    void choose(const MenuEntry& e);
+    void moveAcross(int step);
 
-    Hit HitTest(int x, int y) const;
-    bool OnButton(UINT message, const Hit& hit);
-    bool OnMove(const Hit& hit);
-    bool OnKeyDown(UINT vk, unsigned modifiers);
-    bool OnKeyUp(UINT vk);
+    Hit hitTest(int x, int y) const;
+    bool onButton(UINT message, const Hit& hit);
+    bool onMove(const Hit& hit);
+    bool onKeyDown(UINT vk, unsigned modifiers);
+    bool onKeyUp(UINT vk);
 
-    void DrawText(CDC& dc, int x, int y, const std::string& s, COLORREF color, bool grayed, bool selected) const;
-    void DrawLevel(Level& level);
+    void drawText(CDC& dc, int x, int y, const std::string& s, COLORREF color, bool grayed, bool selected) const;
+    void drawLevel(Level& level);
 
     HMENU m_hMenu;
     MenuHost& m_host;

@@ -78,8 +78,8 @@ TEST(Font, HeightIsTheCellAndWidthTheAverage)
     ASSERT_TRUE(MakeFont(small, 20, 7));
     ASSERT_TRUE(MakeFont(natural, 20, 0));
     ASSERT_TRUE(MakeFont(big, 65, 0));
-    EXPECT_FALSE(DataOf(small).IsBuiltin()) << "no font found; is fonts-liberation2 installed?";
-    EXPECT_NE(DataOf(small).FilePath().find("Serif"), std::string::npos) << DataOf(small).FilePath();
+    EXPECT_FALSE(DataOf(small).isBuiltin()) << "no font found; is fonts-liberation2 installed?";
+    EXPECT_NE(DataOf(small).filePath().find("Serif"), std::string::npos) << DataOf(small).filePath();
 
     Surface s(400, 100, kBack);
     TEXTMETRIC tm{};
@@ -239,7 +239,7 @@ TEST(BuiltinFont, TextStillDrawsWithoutFontFiles)
     gdi::SetSystemFontsEnabled(false);
     CFont font;
     const bool made = MakeFont(font, 20, 7);
-    const bool builtin = made && DataOf(font).IsBuiltin(); // the face is found on first use
+    const bool builtin = made && DataOf(font).isBuiltin(); // the face is found on first use
     gdi::SetSystemFontsEnabled(true);
     ASSERT_TRUE(made);
     ASSERT_TRUE(builtin);

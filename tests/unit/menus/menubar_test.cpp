@@ -149,26 +149,26 @@ protected:
 
 TEST_F(MenuBarTest, MouseOpensGameAndChoosesStartNewGame)
 {
-    EXPECT_TRUE(Click(Center(view->TitleRect(0))));
+    EXPECT_TRUE(Click(Center(view->titleRect(0))));
     EXPECT_TRUE(view->tracking());
     EXPECT_EQ(host.Take(), (std::vector<Msg>{{WM_MENUSELECT, 0, MF_POPUP | MF_HILITE | kMouse, menu.m_hMenu}}));
-    ASSERT_EQ(view->OpenRects().size(), 1u);
-    RECT drop = view->OpenRects()[0];
+    ASSERT_EQ(view->openRects().size(), 1u);
+    RECT drop = view->openRects()[0];
     EXPECT_EQ(drop.top, qrx::kMenuBarHeight);
-    EXPECT_EQ(drop.left, view->TitleRect(0).left);
+    EXPECT_EQ(drop.left, view->titleRect(0).left);
 
-    EXPECT_TRUE(Move(Center(view->EntryRect(0, 0))));
+    EXPECT_TRUE(Move(Center(view->entryRect(0, 0))));
     EXPECT_EQ(host.Take(), (std::vector<Msg>{{WM_MENUSELECT, 101, MF_HILITE | kMouse, game}}));
     // The separator highlights nothing and says nothing.
-    EXPECT_TRUE(Move(Center(view->EntryRect(0, 2))));
+    EXPECT_TRUE(Move(Center(view->entryRect(0, 2))));
     EXPECT_EQ(host.Take(), (std::vector<Msg>{}));
 
-    EXPECT_TRUE(Click(Center(view->EntryRect(0, 0))));
+    EXPECT_TRUE(Click(Center(view->entryRect(0, 0))));
     EXPECT_EQ(host.Take(), (std::vector<Msg>{{WM_MENUSELECT, 101, MF_HILITE | kMouse, game},
                                {WM_MENUSELECT, 0, kClosed, nullptr},
                                {WM_COMMAND, 101, 0, nullptr}}));
     EXPECT_FALSE(view->tracking());
-    EXPECT_TRUE(view->OpenRects().empty());
+    EXPECT_TRUE(view->openRects().empty());
 }
 
 TEST_F(MenuBarTest, KeyboardReachesOptionsLanguageDeutsch)
@@ -178,7 +178,7 @@ TEST_F(MenuBarTest, KeyboardReachesOptionsLanguageDeutsch)
     EXPECT_TRUE(Press(VK_DOWN));
     EXPECT_TRUE(Press(VK_RIGHT));
     EXPECT_TRUE(Press(VK_DOWN));
-    EXPECT_EQ(view->OpenRects().size(), 2u);
+    EXPECT_EQ(view->openRects().size(), 2u);
     EXPECT_TRUE(Press(VK_RETURN));
     EXPECT_EQ(host.Take(), (std::vector<Msg>{
                                {WM_MENUSELECT, 0, MF_POPUP | MF_HILITE, menu.m_hMenu},   // Game
@@ -208,11 +208,11 @@ TEST_F(MenuBarTest, KeyboardWrapsSkipsSeparatorsAndEscapesLevelByLevel)
     Press(VK_RIGHT);
     Press(VK_DOWN);
     Press(VK_RIGHT);   // Language open
-    ASSERT_EQ(view->OpenRects().size(), 2u);
+    ASSERT_EQ(view->openRects().size(), 2u);
     Press(VK_ESCAPE);
-    EXPECT_EQ(view->OpenRects().size(), 1u);
+    EXPECT_EQ(view->openRects().size(), 1u);
     Press(VK_ESCAPE);
-    EXPECT_EQ(view->OpenRects().size(), 0u);
+    EXPECT_EQ(view->openRects().size(), 0u);
     EXPECT_TRUE(view->tracking());   // the title stays selected
     host.Take();
     Press(VK_ESCAPE);
@@ -243,34 +243,34 @@ TEST_F(MenuBarTest, ClicksOutsideOrOnTheOpenTitleCloseWithoutCommand)
     POINT outside{400, 300};
     EXPECT_FALSE(Move(outside));      // the game's mouse while no menu is open
     EXPECT_FALSE(Click(outside));
-    Click(Center(view->TitleRect(0)));
+    Click(Center(view->titleRect(0)));
     host.Take();
     EXPECT_TRUE(view->mouse(WM_LBUTTONDOWN, outside.x, outside.y, MK_LBUTTON));
     EXPECT_TRUE(view->mouse(WM_LBUTTONUP, outside.x, outside.y, 0));   // its release is taken too
     EXPECT_EQ(host.Take(), (std::vector<Msg>{{WM_MENUSELECT, 0, kClosed, nullptr}}));
 
-    Click(Center(view->TitleRect(1)));
-    Move(Center(view->TitleRect(2)));   // moving along the bar switches drop-downs
+    Click(Center(view->titleRect(1)));
+    Move(Center(view->titleRect(2)));   // moving along the bar switches drop-downs
     EXPECT_EQ(host.Take(), (std::vector<Msg>{{WM_MENUSELECT, 1, MF_POPUP | MF_HILITE | kMouse, menu.m_hMenu},
                                {WM_MENUSELECT, 2, MF_POPUP | MF_HILITE | kMouse, menu.m_hMenu}}));
-    Click(Center(view->TitleRect(2)));
+    Click(Center(view->titleRect(2)));
     EXPECT_FALSE(view->tracking());
     EXPECT_EQ(host.Take(), (std::vector<Msg>{{WM_MENUSELECT, 0, kClosed, nullptr}}));
 }
 
 TEST_F(MenuBarTest, SubmenuOpensBesideItsEntryWhenHovered)
 {
-    Click(Center(view->TitleRect(1)));
-    RECT entry = view->EntryRect(0, 1);   // "Control"
+    Click(Center(view->titleRect(1)));
+    RECT entry = view->entryRect(0, 1);   // "Control"
     Move(Center(entry));
-    ASSERT_EQ(view->OpenRects().size(), 2u);
-    RECT sub = view->OpenRects()[1];
+    ASSERT_EQ(view->openRects().size(), 2u);
+    RECT sub = view->openRects()[1];
     EXPECT_GT(sub.left, entry.left);
-    EXPECT_LE(sub.left, view->OpenRects()[0].right);
+    EXPECT_LE(sub.left, view->openRects()[0].right);
     EXPECT_EQ(sub.top + 3, entry.top);
     host.Take();
     HMENU control = menu.GetSubMenu(1)->GetSubMenu(1)->m_hMenu;
-    Click(Center(view->EntryRect(1, 2)));   // "Joystick"
+    Click(Center(view->entryRect(1, 2)));   // "Joystick"
     EXPECT_EQ(host.Take(), (std::vector<Msg>{{WM_MENUSELECT, 110, MF_HILITE | kMouse, control},
                                {WM_MENUSELECT, 0, kClosed, nullptr},
                                {WM_COMMAND, 110, 0, nullptr}}));
@@ -278,9 +278,9 @@ TEST_F(MenuBarTest, SubmenuOpensBesideItsEntryWhenHovered)
 
 TEST_F(MenuBarTest, DisabledAndGreyedEntriesCannotBeChosenOnlyGreyedLooksGrey)
 {
-    Click(Center(view->TitleRect(0)));
+    Click(Center(view->titleRect(0)));
     host.Compose(*view);
-    RECT start = view->EntryRect(0, 0), pause = view->EntryRect(0, 1);
+    RECT start = view->entryRect(0, 0), pause = view->entryRect(0, 1);
     std::vector<COLORREF> normal = Pixels(start);
 
     menu.EnableMenuItem(101, MF_BYCOMMAND | MF_DISABLED);
@@ -303,11 +303,11 @@ TEST_F(MenuBarTest, DisabledAndGreyedEntriesCannotBeChosenOnlyGreyedLooksGrey)
 TEST_F(MenuBarTest, ClosingLeavesTheClientPixelsAsTheyWere)
 {
     std::vector<COLORREF> before = host.picture;
-    Click(Center(view->TitleRect(1)));
-    Move(Center(view->EntryRect(0, 0)));   // Language opens beside it
+    Click(Center(view->titleRect(1)));
+    Move(Center(view->entryRect(0, 0)));   // Language opens beside it
     host.Compose(*view);
-    ASSERT_EQ(view->OpenRects().size(), 2u);
-    RECT drop = view->OpenRects()[0];
+    ASSERT_EQ(view->openRects().size(), 2u);
+    RECT drop = view->openRects()[0];
     // The drop-down is on the picture, with the raised edge's black bottom line, and not in the client buffer.
     EXPECT_EQ(host.At(drop.left + 1, drop.bottom - 1), RGB(0, 0, 0));
     EXPECT_EQ(host.At(drop.left + 1, drop.bottom - 2), RGB(128, 128, 128));
@@ -322,9 +322,9 @@ TEST_F(MenuBarTest, ClosingLeavesTheClientPixelsAsTheyWere)
 TEST_F(MenuBarTest, DropDownShowsItsEntriesHintsChecksAndSeparator)
 {
     menu.CheckMenuItem(101, MF_BYCOMMAND | MF_CHECKED);
-    Click(Center(view->TitleRect(0)));
+    Click(Center(view->titleRect(0)));
     host.Compose(*view);
-    RECT drop = view->OpenRects()[0];
+    RECT drop = view->openRects()[0];
     auto darkIn = [&](int x0, int x1, const RECT& row) {
         int n = 0;
         for (int y = row.top; y < row.bottom; ++y)
@@ -333,36 +333,36 @@ TEST_F(MenuBarTest, DropDownShowsItsEntriesHintsChecksAndSeparator)
         return n;
     };
     for (int i : {0, 1, 3}) {
-        RECT row = view->EntryRect(0, i);
+        RECT row = view->entryRect(0, i);
         EXPECT_GT(darkIn(row.left + 18, row.left + 60, row), 10) << "text of entry " << i;
     }
     // "Ctrl+N" and "P" are right-aligned: their ends line up near the right edge.
-    RECT start = view->EntryRect(0, 0), quit = view->EntryRect(0, 3);
+    RECT start = view->entryRect(0, 0), quit = view->entryRect(0, 3);
     int hintZone = drop.right - 3 - 17;
     EXPECT_GT(darkIn(hintZone - 8, hintZone, start), 3);
-    EXPECT_GT(darkIn(hintZone - 8, hintZone, view->EntryRect(0, 1)), 3);
+    EXPECT_GT(darkIn(hintZone - 8, hintZone, view->entryRect(0, 1)), 3);
     EXPECT_EQ(darkIn(hintZone - 30, drop.right - 3, quit), 0);
     // The check mark stands left of the text of the checked entry only.
     EXPECT_GT(darkIn(start.left + 2, start.left + 15, start), 5);
     EXPECT_EQ(darkIn(quit.left + 2, quit.left + 15, quit), 0);
     // The separator: a grey line over a white one.
-    RECT sep = view->EntryRect(0, 2);
+    RECT sep = view->entryRect(0, 2);
     int y = sep.top + 3;
     EXPECT_EQ(host.At(sep.left + 10, y), RGB(128, 128, 128));
     EXPECT_EQ(host.At(sep.left + 10, y + 1), RGB(255, 255, 255));
     // The title is pressed in: a dark line on its top edge.
-    RECT title = view->TitleRect(0);
+    RECT title = view->titleRect(0);
     EXPECT_EQ(host.At(title.left + 3, title.top), RGB(128, 128, 128));
 }
 
 TEST_F(MenuBarTest, AnOpenSubmenuThatIsDeletedCloses)
 {
-    Click(Center(view->TitleRect(1)));
-    Move(Center(view->EntryRect(0, 0)));
-    ASSERT_EQ(view->OpenRects().size(), 2u);
+    Click(Center(view->titleRect(1)));
+    Move(Center(view->entryRect(0, 0)));
+    ASSERT_EQ(view->openRects().size(), 2u);
     CMenu::FromHandle(options)->DeleteMenu(0, MF_BYPOSITION);   // Language and its submenu go
     view->menuChanged();
-    EXPECT_EQ(view->OpenRects().size(), 1u);
+    EXPECT_EQ(view->openRects().size(), 1u);
     host.Compose(*view);
     EXPECT_TRUE(Press(VK_DOWN));
     EXPECT_TRUE(Press(VK_RIGHT));
