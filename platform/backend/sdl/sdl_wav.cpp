@@ -58,19 +58,19 @@ std::vector<std::uint8_t> Convert(std::vector<std::uint8_t>& wav, const SoundFor
     SDL_RWops* source = SDL_RWFromConstMem(wav.data(), int(wav.size()));
     if (!source)
         return {};
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* loaded = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(source, 1, &spec, &loaded, &length))
+    if (!SDL_LoadWAV_RW(source, 1, &format, &loaded, &length))
         return {};
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(loaded, SDL_FreeWAV);
     const std::uint64_t bytesPerSecond =
-        std::uint64_t(spec.freq > 0 ? spec.freq : 0) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+        std::uint64_t(format.freq > 0 ? format.freq : 0) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
     if (length == 0 || !loaded || bytesPerSecond == 0 || length > bytesPerSecond * kMaxSoundSeconds)
         return {};
 
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, device.sampleType, Uint8(device.channels),
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, device.sampleType, Uint8(device.channels),
                           device.freq) < 0)
         return {};
     // The converter works in place in a buffer len_mult times the input's length.
