@@ -140,8 +140,6 @@ public:
     virtual bool playSound(const char* name, const char* path) = 0;
     // Ends the sound playing, if any.
     virtual void stopSound() = 0;
-    // A sound is still playing (the headless backend's sounds end at once).
-    virtual bool soundPlaying() = 0;
 
     // Joysticks attached now; index 0 is the first.
     virtual int joystickCount() = 0;

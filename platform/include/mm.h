@@ -31,7 +31,7 @@ int timeOpenPeriodRequests(UINT uPeriod);
 // Starts a timer that calls lpTimeProc(id, 0, dwUser, 0, 0) after uDelay ms (TIME_ONESHOT) or every
 // uDelay ms (TIME_PERIODIC; calls stay on the grid start + k × uDelay, a late call does not shift
 // the later ones). uResolution is accepted and ignored. Returns the timer id, 0 when uDelay is 0
-// or above 1000000, lpTimeProc is null or no timer can be had. A one-shot timer ends by itself.
+// or above 1000000 or lpTimeProc is null. A one-shot timer ends by itself.
 // The calls are made by the calling thread's message loop as it serves its deadlines (in
 // GetMessage, PeekMessage), before it takes the messages waiting; start and stop the timer there.
 MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK lpTimeProc, DWORD_PTR dwUser,

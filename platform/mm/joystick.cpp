@@ -117,8 +117,7 @@ MMRESULT joyReleaseCapture(UINT uJoyID)
         return JOYERR_PARMS;
     if (uJoyID >= kCapturable)
         return JOYERR_NOERROR;
-    if (s_captures[uJoyID].deadline)
-        qrx::CurrentBackend().deadlines().remove(s_captures[uJoyID].deadline);
+    qrx::CurrentBackend().deadlines().remove(s_captures[uJoyID].deadline);
     s_captures[uJoyID] = Capture {};
     return JOYERR_NOERROR;
 }

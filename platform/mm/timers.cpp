@@ -1,7 +1,6 @@
 #include "mm.h"
 
 #include "backend.h"
-#include "user.h"
 
 #include <map>
 

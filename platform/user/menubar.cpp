@@ -59,14 +59,6 @@ void PutGlyph(CDC& dc, int x, int y, const char* const* rows, COLORREF c)
                 dc.SetPixel(x + i, y + j, c);
 }
 
-void Edge(CDC& dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight)
-{
-    dc.FillSolidRect(r.left, r.top, r.right - r.left, 1, topLeft);
-    dc.FillSolidRect(r.left, r.top, 1, r.bottom - r.top, topLeft);
-    dc.FillSolidRect(r.left, r.bottom - 1, r.right - r.left, 1, bottomRight);
-    dc.FillSolidRect(r.right - 1, r.top, 1, r.bottom - r.top, bottomRight);
-}
-
 } // namespace
 
 std::unique_ptr<MenuBarView> CreateMenuBarView(HMENU hMenu, MenuHost& host)

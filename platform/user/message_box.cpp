@@ -46,18 +46,6 @@ std::vector<std::string> Lines(const char* text)
     return lines;
 }
 
-void Edge(CDC& dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight)
-{
-    dc.FillSolidRect(r.left, r.top, r.right - r.left, 1, topLeft);
-    dc.FillSolidRect(r.left, r.top, 1, r.bottom - r.top, topLeft);
-    dc.FillSolidRect(r.left, r.bottom - 1, r.right - r.left, 1, bottomRight);
-    dc.FillSolidRect(r.right - 1, r.top, 1, r.bottom - r.top, bottomRight);
-}
-
-RECT Inset(const RECT& r, int by)
-{
-    return RECT { r.left + by, r.top + by, r.right - by, r.bottom - by };
-}
 
 // The box answers with its one button, OK: the callers ask for nothing else. Return, Escape, a
 // click on the button, closing the box, and the program's close or quit request all answer OK.
@@ -80,6 +68,11 @@ private:
     void answer(int id);
     void draw();
     void drawButton();
+    void redrawButton()
+    {
+        drawButton();
+        show(m_button);
+    }
     void show(const RECT& r) { m_window->present(&r, 1); }
     bool onButton(int x, int y) const { return PtInRect(&m_button, POINT { x, y }) != FALSE; }
 
@@ -165,13 +158,13 @@ void MessageBoxWindow::input(const qrx::InputEvent& e)
     case qrx::InputKind::MouseDown:
         if (e.button == 1 && onButton(e.x, e.y)) {
             m_tracking = m_pressed = true;
-            drawButton();
+            redrawButton();
         }
         return;
     case qrx::InputKind::MouseMove:
         if (m_tracking && onButton(e.x, e.y) != m_pressed) {
             m_pressed = !m_pressed;
-            drawButton();
+            redrawButton();
         }
         return;
     case qrx::InputKind::MouseUp:
@@ -181,7 +174,7 @@ void MessageBoxWindow::input(const qrx::InputEvent& e)
         if (onButton(e.x, e.y))
             answer(IDOK);
         else
-            drawButton();
+            redrawButton();
         return;
     case qrx::InputKind::CloseRequest:
         answer(IDOK);
@@ -227,7 +220,6 @@ void MessageBoxWindow::drawButton()
     m_dc.SetTextColor(kText);
     m_dc.TextOut(int(r.left + (r.right - r.left - size.cx) / 2) + shift,
                  int(r.top + (r.bottom - r.top - m_lineHeight) / 2) + shift, "OK", 2);
-    show(m_button);
 }
 
 int ShowMessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)

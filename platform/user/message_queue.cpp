@@ -19,18 +19,6 @@ bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax)
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
-// Decodes UTF-8 into code points; an invalid byte becomes U+FFFD so no text is lost silently.
-std::vector<std::uint32_t> CodePoints(const std::string& text)
-{
-    std::vector<std::uint32_t> out;
-    const char* end = text.data() + text.size();
-    for (const char* p = text.data(); p < end;) {
-        const char32_t cp = qrx::DecodeUtf8(p, end);
-        out.push_back(cp == qrx::kNotUtf8 ? 0xFFFD : std::uint32_t(cp));
-    }
-    return out;
-}
-
 } // namespace
 
 namespace user_internal {
@@ -274,9 +262,14 @@ void ApplyKeyState(ThreadQueue& queue, const QueuedInput& in)
 void TextToChars(ThreadQueue& queue, const QueuedInput& in)
 {
     bool alt = queue.keyState[VK_MENU] & 0x80;
-    for (std::uint32_t cp : CodePoints(in.text))
+    const char* end = in.text.data() + in.text.size();
+    for (const char* p = in.text.data(); p < end;) {
+        // A byte that is not UTF-8 becomes U+FFFD, so no typed text is lost silently.
+        const char32_t cp = qrx::DecodeUtf8(p, end);
         queue.chars.push_back(MSG { queue.translateTarget ? queue.translateTarget : in.msg.hwnd,
-                                    alt ? WM_SYSCHAR : WM_CHAR, cp, 1, DWORD(Now()), queue.lastMouse });
+                                    alt ? WM_SYSCHAR : WM_CHAR, cp == qrx::kNotUtf8 ? 0xFFFDu : WPARAM(cp), 1,
+                                    DWORD(Now()), queue.lastMouse });
+    }
 }
 
 bool TakeFrom(std::deque<MSG>& list, MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove)

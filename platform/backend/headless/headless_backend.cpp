@@ -2,6 +2,7 @@
 
 #include "display_scale.h"
 #include "scale_copy.h"
+#include "wholefile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,13 +19,11 @@ namespace {
 // nothing, but the program's behaviour with an unreadable file must be the same as on a machine.
 bool LooksLikeWave(const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return false;
-    unsigned char head[12] = {};
-    std::size_t got = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
-    return got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+    // The SDL backend's bound on a sound file (kMaxWavFileBytes): what it would refuse is silence here too.
+    constexpr std::size_t kMaxSoundFileBytes = std::size_t(16) << 20;
+    std::string contents;
+    return ReadFileContents(path, kMaxSoundFileBytes, contents) == FileRead::done && contents.size() >= 12
+        && contents.compare(0, 4, "RIFF") == 0 && contents.compare(8, 4, "WAVE") == 0;
 }
 
 } // namespace
@@ -268,14 +267,11 @@ void HeadlessBackend::setFocusOnShow(bool on)
 
 std::unique_ptr<BackendWindow> HeadlessBackend::createWindow(int x, int y, int width, int height, const char* title)
 {
+    int scale = 1;
     {
         std::lock_guard lock(m_mutex);
         if (m_windowCreationFails || width <= 0 || height <= 0)
             return nullptr;
-    }
-    int scale = 1;
-    {
-        std::lock_guard lock(m_mutex);
         if (m_windows.empty())
             m_windowScale = ChooseDisplayScale(m_requestedScale, width, height, m_usableWidth, m_usableHeight);
         scale = m_windowScale;

@@ -24,7 +24,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -157,7 +156,6 @@ public:
     void wake() override;
     bool playSound(const char* name, const char* path) override;
     void stopSound() override;
-    bool soundPlaying() override { return false; }
     int joystickCount() override;
     bool joystickState(int index, JoystickState& out) override;
     bool answerMessageBox(const char* text, const char* caption, UINT uType, int& answer) override;

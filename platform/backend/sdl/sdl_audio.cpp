@@ -64,7 +64,11 @@ bool SdlAudio::closeWhenIdle()
 
 void SdlBackendImpl::armAudioClose(std::uint64_t at)
 {
-    deadlines().remove(m_audioCloseDeadline);
+    // A close already waiting is only moved: sounds come several times a second while playing.
+    if (m_audioCloseDeadline) {
+        deadlines().rearm(m_audioCloseDeadline, at);
+        return;
+    }
     m_audioCloseDeadline = deadlines().add(at, 0, [this] {
         m_audioCloseDeadline = 0;
         if (!m_audio->closeWhenIdle())

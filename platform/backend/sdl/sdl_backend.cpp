@@ -20,12 +20,18 @@ SdlBackendImpl::SdlBackendImpl()
 
 namespace {
 
+// SDL's video drivers that show nothing and take no input.
+bool IsInvisibleDriver(const char* driver)
+{
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
 // SDL falls back to a video driver that shows nothing when no display answers. Such a driver
 // serves only whoever names it in SDL_VIDEODRIVER (a comma-separated list, as SDL reads it).
 bool ChoseAnUnnamedInvisibleDriver()
 {
     const char* chosen = SDL_GetCurrentVideoDriver();
-    if (!chosen || (SDL_strcasecmp(chosen, "offscreen") != 0 && SDL_strcasecmp(chosen, "dummy") != 0))
+    if (!IsInvisibleDriver(chosen))
         return false;
     const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const std::size_t length = std::strlen(chosen);
@@ -75,13 +81,12 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     SDL_JoystickEventState(SDL_IGNORE);
     impl.m_mainThread = std::this_thread::get_id();
     impl.m_wakeEvent = SDL_RegisterEvents(1);
-    const char* driver = SDL_GetCurrentVideoDriver();
     impl.m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (impl.m_wakeFd < 0) {
         std::fprintf(stderr, "Cannot start the event loop: %s\n", std::strerror(errno));
         return nullptr;
     }
-    impl.m_ownWait = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    impl.m_ownWait = IsInvisibleDriver(SDL_GetCurrentVideoDriver());
     return backend;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The backend of the real program: SDL2 windows presented through their window surfaces (no GL,
-// no vsync, only changed rectangles sent), one event loop on the main thread that sleeps in SDL's
-// event wait until input or the next deadline, audio out and joysticks. No SDL type appears here.
+// no vsync, only changed rectangles sent), one event loop on the main thread that sleeps until input
+// or the next deadline (in SDL's event wait, or in poll() while a tick runs and for drivers without
+// a wait of their own), audio out and joysticks. No SDL type appears here.
 
 #include "backend.h"
 
@@ -25,6 +26,8 @@ public:
     // exists; windows made while one exists share its factor. Default 1.
     virtual void requestDisplayScale(int factor) = 0;
 
+    // For tests: a sound is still queued for the device.
+    virtual bool soundPlaying() = 0;
     // The sound device opened (after the first sound): its sample frames per buffer, 0 when none.
     virtual int audioBufferFrames() const = 0;
 };

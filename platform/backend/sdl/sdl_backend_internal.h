@@ -1,6 +1,6 @@
 #pragma once
 // The SDL backend's private state, shared by its files (window, events, loop, audio, joystick,
-// message boxes). Only the SDL backend's own sources include it.
+// X11). Only the SDL backend's own sources include it.
 
 #include "sdl_backend.h"
 
@@ -9,7 +9,6 @@
 #include <csignal>
 
 #include <atomic>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>

@@ -82,9 +82,7 @@ void SdlWindow::setIcon(const std::uint32_t* pixels, int w, int h)
 // desktop shows its icons enlarged too.
 int SdlWindow::iconSize() const
 {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(m_window, &w, &h);
-    return 32 * std::max(1, m_width > 0 ? w / m_width : 1);
+    return 32 * m_scale;
 }
 
 void SdlWindow::show(bool visible)
