@@ -17,9 +17,6 @@ work="$E2E_WORK"
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
 
-check() { # check CONDITION-RESULT MESSAGE
-    if [ "$1" = 0 ]; then ok "$2"; else fail "$2"; fi
-}
 
 WIDTH=592
 # shot NAME: the game window's picture (menu bar and client area) as NAME.png and NAME.rgb
@@ -216,8 +213,9 @@ fi
 e2e_run game2 "$game"
 pid=$E2E_PID
 win=$(e2e_find_window "Quarrix" 10)
+[ -n "$win" ] || fail "no second game window"
 sleep 0.8
-xdotool mousemove --window "$win" 300 200
+[ -n "$win" ] && xdotool mousemove --window "$win" 300 200
 if [ -n "$win" ] && open_about; then
     kill -TERM "$pid"
     status=0

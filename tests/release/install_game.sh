@@ -21,10 +21,6 @@ else
     datadir="$prefix/share/quarrix"
 fi
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
-
 for s in base brick special dead; do
     [ -f "$datadir/$s.wav" ] || fail "$s.wav is not installed in $datadir"
     [ ! -e "$(dirname "$program")/$s.wav" ] || fail "$s.wav lies beside the installed program"
