@@ -9,16 +9,13 @@
 # QRX_MEASURE_STARTS (default 9): how many times the start with a settings file is measured.
 # QRX_MEASURE_SCREEN (default 1024x768x24): the Xvfb screen; 3840x2160x24 shows the game at scale 2.
 # QRX_MEASURE_NO_X=1: instead, the game under SDL_VIDEODRIVER=offscreen (no X connection): CPU and
-# wakeups on the title screen and, after a start command it cannot get, nothing else.
+# wakeups on the title screen, then how long SIGTERM takes to end it (needs only python3).
 # Needs Xvfb, xdotool, xev and xwd (x11-utils, x11-apps), libXtst and libXdamage, and python3.
 set -eu
 cd "$(dirname "$0")/.."
 game="${1:-build/default/quarrix}"
 seconds="${2:-30}"
 [ -x "$game" ] || { echo "no game at $game (build it first)"; exit 1; }
-for tool in Xvfb xdotool xev xwd python3 stdbuf; do
-    command -v "$tool" > /dev/null || { echo "missing: $tool"; exit 1; }
-done
 
 if [ "${QRX_MEASURE_NO_X:-}" = 1 ]; then
     config=$(mktemp -d)
@@ -51,6 +48,9 @@ print(f"SIGTERM: status {status} after {1000 * (time.monotonic() - start):.0f} m
 PY
     exit 0
 fi
+for tool in Xvfb xdotool xev xwd python3 stdbuf; do
+    command -v "$tool" > /dev/null || { echo "missing: $tool"; exit 1; }
+done
 
 display=${QRX_MEASURE_DISPLAY:-110}
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
