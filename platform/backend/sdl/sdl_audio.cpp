@@ -1,4 +1,5 @@
 #include "sdl_backend_internal.h"
+#include "sdl_startup.h"
 #include "sdl_wav.h"
 
 #include <SDL.h>
@@ -38,8 +39,11 @@ bool SdlAudio::open()
     // 23 ms at 44.1 kHz and wake SDL's audio thread half as often as 512 would.
     want.samples = 1024;
     SDL_AudioSpec got;
+    SoundLibraryLinesHeld held;  // without a sound card, ALSA's lines only repeat "No sound"
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (device)
+        held.printHeld();
     if (!device) {
         std::fprintf(stderr, "No sound: %s\n", SDL_GetError());
         failed = true;

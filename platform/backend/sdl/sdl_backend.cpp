@@ -1,4 +1,5 @@
 #include "sdl_backend_internal.h"
+#include "sdl_startup.h"
 
 #include <SDL.h>
 
@@ -68,17 +69,15 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     auto backend = std::make_unique<SdlBackendImpl>();
     SdlBackendImpl& impl = *backend;
     impl.startSignalThread();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
+    // Joysticks start when first asked for (StartJoysticks).
+    if (StartSdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Cannot start SDL: %s\n", SDL_GetError());
         return nullptr;
     }
     if (ChoseAnUnnamedInvisibleDriver()) {
-        std::fprintf(stderr, "No display could be opened: set DISPLAY to an X server or WAYLAND_DISPLAY to a Wayland compositor.\n");
+        std::fprintf(stderr, "%s\n", NoDisplayMessage().c_str());
         return nullptr;
     }
-    // Joysticks are read when the capture deadline asks (joystickState); with their events off,
-    // the event wait needs no polling and a waiting program sleeps.
-    SDL_JoystickEventState(SDL_IGNORE);
     impl.m_mainThread = std::this_thread::get_id();
     impl.m_wakeEvent = SDL_RegisterEvents(1);
     impl.m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

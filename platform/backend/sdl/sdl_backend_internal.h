@@ -43,6 +43,10 @@ struct SdlAudio {
     bool closeWhenIdle();
 };
 
+// Starts SDL's joystick subsystem unless it runs: the scan of the machine's input devices is paid
+// by a program that asks for a joystick, not by every start. False when it cannot start.
+bool StartJoysticks();
+
 // CLOCK_MONOTONIC in nanoseconds: the clock poll() and SDL's waits sleep on.
 std::uint64_t MonotonicNs();
 
@@ -70,6 +74,7 @@ public:
     int fittedScale(int x, int y, int width, int height) const;
     bool translate(const void* sdlEvent, InputEvent& out);
     void* openJoystick(int index);  // SDL_Joystick*, with the joystick lock held
+    bool startJoysticks();          // StartJoysticks once; false when it failed
 
     // The milliseconds until `due` on now()'s clock, rounded up so that the wait never ends before
     // the deadline; -1 for none.
@@ -103,6 +108,7 @@ public:
     int m_audioCloseDeadline = 0;
     std::unique_ptr<SdlAudio> m_audio;
     std::map<int, void*> m_joysticks;  // device index → SDL_Joystick*
+    bool m_joysticksFailed = false;    // the joystick subsystem could not start: none, for good
 };
 
 } // namespace qrx

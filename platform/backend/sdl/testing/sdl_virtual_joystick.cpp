@@ -1,5 +1,7 @@
 #include "sdl_virtual_joystick.h"
 
+#include "sdl_backend_internal.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -23,6 +25,9 @@ SDL_Joystick* Opened(int index)
 
 int AttachVirtualJoystick()
 {
+    // As a program's first joystick reading would: SDL lists virtual joysticks only once started.
+    if (!StartJoysticks())
+        return -1;
     SDL_LockJoysticks();
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
     SDL_Joystick* joystick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
@@ -53,6 +58,11 @@ void DetachVirtualJoystick(int index)
     }
     SDL_JoystickDetachVirtual(index);
     SDL_UnlockJoysticks();
+}
+
+bool JoysticksStarted()
+{
+    return SDL_WasInit(SDL_INIT_JOYSTICK) != 0;
 }
 
 } // namespace qrx

@@ -10,5 +10,7 @@ int AttachVirtualJoystick();
 bool SetVirtualJoystickAxis(int index, int axis, int value);  // value -32768 .. 32767
 bool SetVirtualJoystickButton(int index, int button, bool down);
 void DetachVirtualJoystick(int index);
+// Whether SDL's joystick subsystem runs (it starts when a joystick is first asked for).
+bool JoysticksStarted();
 
 } // namespace qrx
