@@ -14,8 +14,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <map>
+#include <pthread.h>
 #include <strings.h>
+#include <system_error>
+#include <thread>
 
 namespace gdi {
 
@@ -87,14 +91,38 @@ class FontConfig {
 public:
     ~FontConfig()
     {
+        JoinStart();
         if (m_initialised)
             FcFini();
+    }
+
+    // fontconfig's start — every configuration file parsed, every cache mapped, several
+    // milliseconds — on a worker of its own, while the program starts its window. The worker
+    // touches nothing but fontconfig, which nothing else touches until the first lookup joins it,
+    // and hands back only FcInit's answer.
+    void StartEarly()
+    {
+        if (m_initialised || m_worker.joinable())
+            return;
+        try {
+            m_worker = std::thread([this] {
+                // Signals stay with the threads that wait for them.
+                sigset_t all;
+                sigfillset(&all);
+                pthread_sigmask(SIG_BLOCK, &all, nullptr);
+                m_startedEarly = FcInit() != FcFalse;
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: fontconfig starts at the first text instead.
+        }
     }
 
     // The file of the first family that fontconfig really has (the match carries one of the
     // accepted names), else of the generic family's match.
     bool Find(const FaceRequest& req, bool bold, FontFile& out)
     {
+        if (JoinStart())
+            m_initialised = m_startedEarly;
         if (!m_initialised) {
             if (!FcInit())
                 return false;
@@ -142,7 +170,18 @@ private:
         return ok;
     }
 
+    // True when a start on the worker was waited for.
+    bool JoinStart()
+    {
+        if (!m_worker.joinable())
+            return false;
+        m_worker.join();
+        return true;
+    }
+
     bool m_initialised = false;
+    std::thread m_worker;
+    bool m_startedEarly = false;  // written by the worker, read after it is joined
 };
 
 FontConfig& Config()
@@ -316,6 +355,12 @@ FaceRequest RequestForFaceName(const char* faceName)
         r.generic = "sans-serif";
     }
     return r;
+}
+
+void StartFontLookup()
+{
+    if (g_systemFontsEnabled)
+        Config().StartEarly();
 }
 
 void SetSystemFontsEnabled(bool enabled)

@@ -4,6 +4,7 @@
 #include "CQRXWnd.h"
 #include "display_scale.h"
 #include "exceptions.h"
+#include "font_start.h"
 #include "sdl_backend.h"
 
 #include <cstdio>
@@ -12,6 +13,8 @@
 
 int main()
 {
+    // The title's text needs fontconfig, whose start then runs beside SDL's.
+    gdi::StartFontLookup();
     std::unique_ptr<qrx::SdlBackend> pBackend = qrx::SdlBackend::Create();
     if (!pBackend)
         return 1;   // no display; Create has said why
