@@ -1,0 +1,106 @@
+// The game's start as the player's start runs it, on the SDL backend: SDL's start (video and
+// events, no joystick subsystem), fontconfig's start, and the whole way from nothing to the title
+// picture presented — the window with its menu bar, the pictures decoded, the settings read, the
+// fonts found, the first paint — and back. Without a display it runs on SDL's offscreen driver;
+// SDL_VIDEODRIVER=x11 with DISPLAY set measures a real X server instead.
+//
+// A process pays fontconfig's start once, on a worker beside SDL's start (gdi::StartFontLookup):
+// BM_FontConfigStart shows what that worker takes off the critical path. The start of a whole
+// process (loading the libraries, the window mapped by the server) is what tools/measure-game.sh
+// measures beside other programs.
+
+#include "CQRXApp.h"
+#include "CQRXWnd.h"
+#include "display_scale.h"
+#include "sdl_backend.h"
+
+#include <benchmark/benchmark.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Runs first, while nothing else in the process has started fontconfig: each round starts it
+// from nothing (every configuration file parsed, every cache mapped) and ends it again.
+void BM_FontConfigStart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FcInit());
+        state.PauseTiming();
+        FcFini();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FontConfigStart)->Unit(benchmark::kMillisecond);
+
+void BM_SdlBackendStart(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<qrx::SdlBackend> pBackend = qrx::SdlBackend::Create();
+        if (!pBackend) {
+            state.SkipWithError("no display");
+            break;
+        }
+        state.PauseTiming();
+        pBackend.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SdlBackendStart)->Unit(benchmark::kMillisecond);
+
+// main()'s way to the title picture: the backend, the display scale from the settings, the
+// application's start (the window made, shown and painted once).
+void BM_StartToTitlePresented(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<qrx::SdlBackend> pBackend = qrx::SdlBackend::Create();
+        if (!pBackend) {
+            state.SkipWithError("no display");
+            break;
+        }
+        qrx::InstallBackend(pBackend.get());
+        CString strScale = CGameWnd::GetDisplayScaleSetting(CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile));
+        pBackend->requestDisplayScale(qrx::ParseDisplayScale(strScale));
+        auto pApp = std::make_unique<CQRXApp>();
+        pApp->m_nCmdShow = SW_SHOWNORMAL;
+        const bool bStarted = pApp->InitInstance();
+        state.PauseTiming();
+        if (!bStarted)
+            state.SkipWithError("the game did not start");
+        if (pApp->m_pMainWnd && ::IsWindow(pApp->m_pMainWnd->GetSafeHwnd()))
+            pApp->m_pMainWnd->DestroyWindow();
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        pApp.reset();
+        qrx::InstallBackend(nullptr);
+        pBackend.reset();
+        state.ResumeTiming();
+        if (!bStarted)
+            break;
+    }
+}
+BENCHMARK(BM_StartToTitlePresented)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The settings file lives in a folder of the benchmark's own, never the user's.
+    const std::filesystem::path pathConfig =
+        std::filesystem::temp_directory_path() / ("quarrix-bench-startup-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(pathConfig);
+    ::setenv("XDG_CONFIG_HOME", pathConfig.c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(pathConfig);
+    return 0;
+}
