@@ -1,12 +1,21 @@
 #!/bin/sh
-# Measures the real game under Xvfb: the time from launch until its window is shown, its resident
-# memory, and the CPU seconds, wakeups (context switches of all its threads) and presents per
-# second over 30 s on the title screen, 30 s of a running game with the paddle kept under the
-# ball, and 30 s paused. The pointer moves about 100 times a second throughout: over the window
-# while playing, elsewhere on the screen on the title and paused.
+# Measures the real game under Xvfb, beside two yardsticks started in turn with it in the same
+# run, so that the figures are ratios rather than this machine's absolute times:
+# - the time from launch until the X server maps the window, and the resident memory (RSS and
+#   PSS) a second later on the title screen: the median of several rounds of starts, each round
+#   starting the game, then (if given) an earlier build of it, the bare SDL2 program of
+#   tools/bare-window (one window surface, the compose table skipped as the game does) and
+#   LBreakout2 (/usr/games/lbreakout2, when installed), one after the other;
+# - then, for the game (and the earlier build), the CPU seconds, wakeups (context switches of all
+#   its threads) and presents per second over 30 s on the title screen, 30 s of a running game with
+#   the paddle kept under the ball, and 30 s paused. The pointer moves about 100 times a second
+#   throughout: over the window while playing, elsewhere on the screen on the title and paused.
 #
 # Usage: tools/measure-game.sh [path/to/quarrix] [seconds per phase]
-# QRX_MEASURE_STARTS (default 9): how many times the start with a settings file is measured.
+# QRX_MEASURE_BEFORE: an earlier build of the game, measured in the same rounds and phases.
+# QRX_MEASURE_BARE (default qrx-bare-window beside the game): the bare SDL2 program.
+# QRX_MEASURE_PEER (default /usr/games/lbreakout2): the peer game; "" leaves it out.
+# QRX_MEASURE_STARTS (default 11): rounds of starts.
 # QRX_MEASURE_SCREEN (default 1024x768x24): the Xvfb screen; 3840x2160x24 shows the game at scale 2.
 # QRX_MEASURE_NO_X=1: instead, the game under SDL_VIDEODRIVER=offscreen (no X connection): CPU and
 # wakeups on the title screen, then how long SIGTERM takes to end it (needs only python3).
@@ -48,6 +57,12 @@ print(f"SIGTERM: status {status} after {1000 * (time.monotonic() - start):.0f} m
 PY
     exit 0
 fi
+before="${QRX_MEASURE_BEFORE:-}"
+bare="${QRX_MEASURE_BARE:-$(dirname "$game")/qrx-bare-window}"
+peer="${QRX_MEASURE_PEER-/usr/games/lbreakout2}"
+[ -z "$before" ] || [ -x "$before" ] || { echo "no earlier build at $before"; exit 1; }
+[ -x "$bare" ] || { echo "no bare SDL2 program at $bare (build the target qrx-bare-window)"; exit 1; }
+[ -z "$peer" ] || [ -x "$peer" ] || { echo "no peer game at $peer (apt-get install lbreakout2, or QRX_MEASURE_PEER=\"\")"; peer=; }
 for tool in Xvfb xdotool xev xwd python3 stdbuf; do
     command -v "$tool" > /dev/null || { echo "missing: $tool"; exit 1; }
 done
@@ -64,11 +79,12 @@ cleanup() {
 trap cleanup EXIT INT TERM
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
 
-DISPLAY=":$display" XDG_CONFIG_HOME="$config" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
-    python3 - "$game" "$seconds" <<'PY'
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
+DISPLAY=":$display" HOME="$config" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
+    python3 - "$game" "$seconds" "$before" "$bare" "$peer" <<'PY'
 import os, struct, subprocess, sys, time
 
-game, seconds = sys.argv[1], float(sys.argv[2])
+game, seconds, before, bare, peer = sys.argv[1], float(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
 TITLE = "Velmor's Quarrix"
 MENU_BAR = 19          # the menu bar strip above the client area in the window's picture
 LEFT, RIGHT = 32, 418  # the playfield's walls
@@ -239,53 +255,86 @@ def game_over_text(shot):
     return False
 
 # The X server reports the mapping of every top-level window to xev at once; the window is
-# shown when its MapNotify arrives.
-def launch():
+# shown when its first MapNotify arrives.
+def launch(path, config):
     xev = subprocess.Popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],
                            stdout=subprocess.PIPE, text=True)
     time.sleep(0.5)
+    env = dict(os.environ, XDG_CONFIG_HOME=config)
     start = time.monotonic()
-    p = subprocess.Popen([game])
+    p = subprocess.Popen([path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     shown = None
     for line in xev.stdout:
         if line.startswith("MapNotify"):
             shown = (time.monotonic() - start) * 1000.0
             break
     xev.kill()
+    xev.wait()
     return p, shown, start
 
-# The first start writes the settings file; later starts find it unchanged and write nothing.
-proc, t_first, t0 = launch()
-time.sleep(1.0)
-proc.terminate()
-proc.wait(5)
-# One start is at the mercy of whatever else the machine does at that moment: the next start is
-# repeated and its median reported (and the fastest, which shows what the program itself needs).
-starts = int(os.environ.get("QRX_MEASURE_STARTS", "9"))
-times = []
-for _ in range(starts - 1):
-    proc, t, t0 = launch()
-    if t is not None:
-        times.append(t)
-    proc.terminate()
-    proc.wait(5)
-proc, t_window, t0 = launch()
-if t_window is not None:
-    times.append(t_window)
-times.sort()
-median = times[len(times) // 2] if times else float("nan")
-fastest = times[0] if times else float("nan")
-print(f"time to window shown: first start {t_first:.1f} ms, next start median {median:.1f} ms"
-      f" of {len(times)} (fastest {fastest:.1f} ms) (launch to the X server's MapNotify)")
-wid = None
-while wid is None and time.monotonic() - t0 < 20:
-    wid = find_window()
-    if wid is None:
-        time.sleep(0.01)
-if wid is None or t_window is None:
-    print("the window did not appear"); proc.kill(); sys.exit(1)
-time.sleep(1.0)
-print(f"resident memory on the title screen: {rss_mb(proc.pid):.1f} MB")
+def memory_mb(pid):
+    # Resident (RSS) and proportional (PSS: shared pages divided among their users) memory.
+    rss = pss = float("nan")
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Rss:"):
+                    rss = int(line.split()[1]) / 1024.0
+                elif line.startswith("Pss:"):
+                    pss = int(line.split()[1]) / 1024.0
+    except OSError:
+        pass
+    return rss, pss
+
+def stop(p):
+    p.terminate()
+    try:
+        p.wait(5)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+
+def median(values):
+    values = sorted(v for v in values if v == v)
+    return values[len(values) // 2] if values else float("nan")
+
+# The programs, each with a settings folder of its own; every one is started once before the
+# rounds (its first start writes its settings, loads its files into the page cache).
+programs = [("quarrix", game)] + ([("before", before)] if before else []) + [("bare SDL2", bare)] \
+    + ([("LBreakout2", peer)] if peer else [])
+configs = {}
+for name, path in programs:
+    configs[name] = os.path.join(os.environ["HOME"], name.replace(" ", "-"))
+    os.makedirs(configs[name], exist_ok=True)
+    p, _, _ = launch(path, configs[name])
+    time.sleep(1.0)
+    stop(p)
+rounds = int(os.environ.get("QRX_MEASURE_STARTS", "11"))
+results = {name: {"launch": [], "rss": [], "pss": []} for name, _ in programs}
+for _ in range(rounds):
+    for name, path in programs:
+        p, shown, _ = launch(path, configs[name])
+        time.sleep(1.0)
+        rss, pss = memory_mb(p.pid)
+        stop(p)
+        r = results[name]
+        r["launch"].append(shown if shown is not None else float("nan"))
+        r["rss"].append(rss)
+        r["pss"].append(pss)
+print(f"launch to the window mapped (the X server's MapNotify) and memory 1 s later on the first screen,"
+      f" medians of {rounds} rounds, the programs started in turn:")
+medians = {}
+for name, _ in programs:
+    r = results[name]
+    medians[name] = m = {k: median(v) for k, v in r.items()}
+    fastest = min((v for v in r["launch"] if v == v), default=float("nan"))
+    print(f"  {name:11s} launch {m['launch']:6.1f} ms (fastest {fastest:5.1f}), RSS {m['rss']:5.1f} MB, PSS {m['pss']:5.1f} MB")
+for name in [n for n in ("quarrix", "before") if n in medians]:
+    ratios = [f"{medians[name][k] / medians[y][k]:.2f} x {y}'s {label}"
+              for y in ("LBreakout2", "bare SDL2") if y in medians
+              for k, label in (("launch", "launch"), ("rss", "RSS"), ("pss", "PSS"))]
+    print(f"  {name}: " + ", ".join(ratios))
+print(f"load average after the starts: {open('/proc/loadavg').read().split()[:3]}")
 
 def phase(name, work):
     c0 = cpu_seconds(proc.pid); t0s = thread_seconds(proc.pid); t = time.monotonic()
@@ -329,22 +378,40 @@ def play(until):
             restarts += 1
     return f"{moves} paddle moves, {restarts} new games after a lost game"
 
-geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True, text=True).stdout
-values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
-origin = (int(values.get("X", 0)), int(values.get("Y", 0)))
-scale = max(1, int(values.get("WIDTH", PICTURE_WIDTH)) // PICTURE_WIDTH)
-print(f"window {values.get('WIDTH')} pixels wide: display scale {scale}")
-mouse = Mouse()
-mouse.start()
-presents = Presents(wid)
-presents.start()
-phase("title screen", idle)
-phase("running game", play)
-subprocess.run(["xdotool", "type", "--window", wid, "p"])
-phase("paused", idle)
-proc.terminate()
-try:
-    proc.wait(5)
-except subprocess.TimeoutExpired:
-    proc.kill()
+def measure_phases(label, path):
+    global proc, wid, origin, scale, mouse, presents
+    proc, t_window, t0 = launch(path, configs[label])
+    wid = None
+    while wid is None and time.monotonic() - t0 < 20:
+        wid = find_window()
+        if wid is None:
+            time.sleep(0.01)
+    if wid is None or t_window is None:
+        print(f"{label}: the window did not appear"); proc.kill(); return
+    time.sleep(1.0)
+    print(f"{label} ({path}):")
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True, text=True).stdout
+    values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+    origin = (int(values.get("X", 0)), int(values.get("Y", 0)))
+    scale = max(1, int(values.get("WIDTH", PICTURE_WIDTH)) // PICTURE_WIDTH)
+    print(f"window {values.get('WIDTH')} pixels wide: display scale {scale}")
+    mouse = Mouse()
+    mouse.start()
+    presents = Presents(wid)
+    presents.start()
+    phase("title screen", idle)
+    phase("running game", play)
+    subprocess.run(["xdotool", "type", "--window", wid, "p"])
+    phase("paused", idle)
+    proc.terminate()
+    try:
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+    mouse.process.terminate()
+    presents.process.terminate()
+
+for label in ("quarrix", "before"):
+    if label in configs:
+        measure_phases(label, dict(programs)[label])
 PY
