@@ -197,6 +197,7 @@ HBITMAP Build(const BITMAPINFOHEADER& h, const RGBQUAD* palette, std::size_t pal
     if (p == nullptr)
         return nullptr;
     Decoder(f, palette, paletteCount, bits, bitsSize).Decode(*p);
+    p->decoded = true;
     return p;
 }
 

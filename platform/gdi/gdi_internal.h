@@ -54,6 +54,7 @@ struct GdiObjectData {
     int height = 0;
     std::vector<std::uint32_t> pixels;
     SIZE dimension{ 0, 0 };
+    bool decoded = false;  // made from a device-independent bitmap (a resource picture)
 
     // Brush.
     COLORREF color = 0;

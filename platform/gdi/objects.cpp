@@ -121,9 +121,13 @@ void Release(GdiObjectData* p)
     if (p == nullptr || p->stock)
         return;
     if (--p->refs == 0) {
+        // A picture decoded from a resource is decoded again where it is drawn again (the title
+        // at every title paint): its buffer, as large as the picture, would wait in the pool for
+        // a bitmap of that size that painting never makes.
+        const bool decoded = p->decoded;
         p->reset();
         p->alive = false;
-        if (g_retainedPixels + p->pixels.capacity() > kMaxRetainedPixels)
+        if (decoded || g_retainedPixels + p->pixels.capacity() > kMaxRetainedPixels)
             std::vector<std::uint32_t>().swap(p->pixels);
         g_retainedPixels += p->pixels.capacity();
         Retired().push_back(p);
@@ -188,6 +192,7 @@ void GdiObjectData::reset()
     width = height = 0;
     pixels.clear();
     dimension = { 0, 0 };
+    decoded = false;
     color = 0;
     logFont = LOGFONT{};
     font.reset();
