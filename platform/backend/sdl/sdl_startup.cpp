@@ -52,10 +52,12 @@ bool WaylandCannotConnect()
     return !runtime || runtime[0] != '/';
 }
 
-bool SdlMayTryWayland()
+// SDL chooses the driver itself (none named): Wayland is only one it tries. A user who names
+// Wayland wants to hear why it fails.
+bool SdlChoosesTheDriver()
 {
     const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    return !named || !*named || SDL_strcasestr(named, "wayland") != nullptr;
+    return !named || !*named;
 }
 
 // Around SDL's video start where Wayland cannot connect: libwayland's line about it is dropped.
@@ -65,7 +67,7 @@ class WaylandLineDropped {
 public:
     WaylandLineDropped()
     {
-        if (!WaylandCannotConnect() || !SdlMayTryWayland())
+        if (!WaylandCannotConnect() || !SdlChoosesTheDriver())
             return;
         // The library SDL's Wayland driver loads by this name: the one whose log SDL's start uses.
         m_library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
