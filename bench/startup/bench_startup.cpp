@@ -4,7 +4,7 @@
 // fonts found, the first paint — and back. Without a display it runs on SDL's offscreen driver;
 // SDL_VIDEODRIVER=x11 with DISPLAY set measures a real X server instead.
 //
-// A process pays fontconfig's start once, on a worker beside SDL's start (gdi::StartFontLookup):
+// A process pays fontconfig's start once, on a worker while the window is made (gdi::StartFontLookup):
 // BM_FontConfigStart shows what that worker takes off the critical path. The start of a whole
 // process (loading the libraries, the window mapped by the server) is what tools/measure-game.sh
 // measures beside other programs.

@@ -13,11 +13,13 @@
 
 int main()
 {
-    // The title's text needs fontconfig, whose start then runs beside SDL's.
-    gdi::StartFontLookup();
     std::unique_ptr<qrx::SdlBackend> pBackend = qrx::SdlBackend::Create();
     if (!pBackend)
         return 1;   // no display; Create has said why
+    // The title's text needs fontconfig, whose start then runs while the window and its pictures
+    // are made. (Begun before SDL's start, it slows that start by as much as it saves: both map
+    // files into the process at once.)
+    gdi::StartFontLookup();
     qrx::InstallBackend(pBackend.get());
     // The window is made at the scale the settings file asks for, fitted to the display.
     CString strScale = CGameWnd::GetDisplayScaleSetting(CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile));
