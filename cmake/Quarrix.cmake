@@ -11,6 +11,16 @@ set(QRX_FORTIFY $<NOT:$<CONFIG:Debug>>)
 add_compile_options($<${QRX_FORTIFY}:-U_FORTIFY_SOURCE> $<${QRX_FORTIFY}:-D_FORTIFY_SOURCE=2>)
 add_link_options(-Wl,-z,relro,-z,now)
 
+# No build path in what the compiler writes: __FILE__ and the debug information name the sources
+# relative to the repository (./source/...), so two checkouts in different folders build the same
+# bytes and a debugger finds the files from the repository's top folder. A build folder outside
+# the repository is named ./build; the later option wins where both match.
+add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.")
+cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${PROJECT_BINARY_DIR}" NORMALIZE QRX_BUILD_IN_SOURCE)
+if(NOT QRX_BUILD_IN_SOURCE)
+    add_compile_options("-ffile-prefix-map=${PROJECT_BINARY_DIR}=./build")
+endif()
+
 if(QRX_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
