@@ -80,10 +80,10 @@ foreach(size IN ITEMS 16 22 24 32 48 64 128 256)
 endforeach()
 
 # The manual page names the sound folder of the prefix the install runs with (cmake --install
-# --prefix may differ from the configured one), so it is made at install time; each prefix gets
-# its own work folder, because installs into two prefixes may run side by side. It is installed
-# compressed, as Debian's policy asks; -n leaves out name and time, so two builds give the same
-# bytes.
+# --prefix may differ from the configured one), so it is made at install time, in a work folder
+# of its own for each prefix (installs into two prefixes may run side by side), removed after.
+# It is installed compressed, as Debian's policy asks; -n leaves out name and time, so two builds
+# give the same bytes.
 qrx_install_path_code(datadir "${QRX_INSTALL_DATADIR}")
 qrx_install_path_code(man6dir "${CMAKE_INSTALL_MANDIR}/man6")
 install(CODE "
@@ -94,7 +94,8 @@ install(CODE "
     configure_file(\"${PROJECT_SOURCE_DIR}/docs/quarrix.6.in\" \"\${qrx_man_work}/quarrix.6\" @ONLY)
     execute_process(COMMAND gzip -9n -c quarrix.6 OUTPUT_FILE quarrix.6.gz
         WORKING_DIRECTORY \"\${qrx_man_work}\" COMMAND_ERROR_IS_FATAL ANY)
-    file(INSTALL DESTINATION \"${man6dir}\" TYPE FILE FILES \"\${qrx_man_work}/quarrix.6.gz\")")
+    file(INSTALL DESTINATION \"${man6dir}\" TYPE FILE FILES \"\${qrx_man_work}/quarrix.6.gz\")
+    file(REMOVE_RECURSE \"\${qrx_man_work}\")")
 
 # The documentation: the README, the changelog and the licence. The Debian package has them
 # compressed as Debian's policy asks (changelogs always, other files over 4 KiB; never the
