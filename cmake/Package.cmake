@@ -58,10 +58,13 @@ if(QRX_DEBIAN_PACKAGE)
 
     # string(TIMESTAMP) gives the time SOURCE_DATE_EPOCH names; the day and month names are
     # English whatever the locale, as the changelog's format asks.
-    set(saved "$ENV{SOURCE_DATE_EPOCH}")
-    set(ENV{SOURCE_DATE_EPOCH} "${QRX_SOURCE_DATE_EPOCH}")
-    string(TIMESTAMP QRX_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-    set(ENV{SOURCE_DATE_EPOCH} "${saved}")
+    if(DEFINED ENV{SOURCE_DATE_EPOCH})
+        string(TIMESTAMP QRX_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+    else()
+        set(ENV{SOURCE_DATE_EPOCH} "${QRX_SOURCE_DATE_EPOCH}")
+        string(TIMESTAMP QRX_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+        unset(ENV{SOURCE_DATE_EPOCH})
+    endif()
 
     configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in" "${CMAKE_BINARY_DIR}/changelog.Debian" @ONLY)
     add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/changelog.Debian.gz"
