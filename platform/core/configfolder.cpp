@@ -1,6 +1,7 @@
 #include "configfolder.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,4 +43,34 @@ std::string UserConfigFolder(const char* pszProgram)
     if (strHome.empty())
         return {};
     return strHome + "/.config/" + pszProgram;
+}
+
+bool MakeConfigFolder(const std::string& strFolder)
+{
+    if (strFolder.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    auto made = [](const char* pszFolder) {
+        if (::mkdir(pszFolder, 0700) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+        struct stat st {};
+        if (::stat(pszFolder, &st) == 0 && S_ISDIR(st.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    };
+    if (made(strFolder.c_str()))
+        return true;
+    if (errno != ENOENT)
+        return false;
+    // Only the folders that are missing are made, from the top down.
+    const std::size_t nSlash = strFolder.find_last_of('/', strFolder.find_last_not_of('/'));
+    if (nSlash == std::string::npos || nSlash == 0) {
+        errno = ENOENT;
+        return false;
+    }
+    return MakeConfigFolder(strFolder.substr(0, nSlash)) && made(strFolder.c_str());
 }
