@@ -29,6 +29,23 @@ std::string PasswordDatabaseHome()
     }
 }
 
+// A folder that a superuser's run has made in a user's folder becomes the user's, as one of
+// root's (0700) would shut the user out of the user's own settings.
+void GiveToParentsOwner(const char* pszFolder)
+{
+    if (::geteuid() != 0)
+        return;
+    std::string strParent(pszFolder);
+    const std::size_t nSlash = strParent.find_last_of('/', strParent.find_last_not_of('/'));
+    strParent = nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : strParent.substr(0, nSlash);
+    struct stat parent {}, made {};
+    if (::stat(strParent.c_str(), &parent) != 0 || ::stat(pszFolder, &made) != 0
+        || (parent.st_uid == made.st_uid && parent.st_gid == made.st_gid))
+        return;
+    if (::chown(pszFolder, parent.st_uid, parent.st_gid) != 0)
+        return;     // stays root's; the write that follows works all the same
+}
+
 } // namespace
 
 std::string UserConfigFolder(const char* pszProgram)
@@ -52,8 +69,10 @@ bool MakeConfigFolder(const std::string& strFolder)
         return false;
     }
     auto made = [](const char* pszFolder) {
-        if (::mkdir(pszFolder, 0700) == 0)
+        if (::mkdir(pszFolder, 0700) == 0) {
+            GiveToParentsOwner(pszFolder);
             return true;
+        }
         if (errno != EEXIST)
             return false;
         struct stat st {};

@@ -269,6 +269,12 @@ BOOL ReplaceFileContents(LPCTSTR pszFileName, const void* pData, std::size_t nSi
         // The owner first: giving a file away clears its set-id bits, which the mode then restores.
         KeepOwner(temp.Get(), old);
         (void)::fchmod(temp.Get(), old.st_mode & 07777);
+    } else if (bOk && ::geteuid() == 0) {
+        // A new file that a superuser's run makes in a user's folder is the user's, as a file
+        // of root's there would shut the user out of the user's own settings.
+        struct stat folder {};
+        if (::stat(target.has_parent_path() ? target.parent_path().c_str() : ".", &folder) == 0)
+            KeepOwner(temp.Get(), folder);
     }
     bOk = bOk && ::fsync(temp.Get()) == 0 && ::rename(strTemp.c_str(), target.c_str()) == 0;
     if (!bOk) {

@@ -22,9 +22,10 @@ FileRead ReadFileContents(LPCTSTR pszFileName, std::size_t nLimit, std::string& 
 // disk leaves either the old file or the new one, never a part. Contents already there are not
 // written again, and then nothing is opened for writing. A name that is a link is followed, also
 // to a file that does not exist yet, which is then created: the link stays a link. A new file
-// gets the usual permissions (0666 less the umask); a replaced one keeps its own, and its owner
-// and group where this process may give them (a superuser's run keeps a user's file the
-// user's). One that may not be written is not replaced. Temporary files that earlier writers left beside the file when they were killed
+// gets the usual permissions (0666 less the umask), and under a superuser the owner and group
+// of its folder; a replaced one keeps its own, and its owner and group where this process may
+// give them (a superuser's run keeps a user's file the user's). One that may not be written is
+// not replaced. Temporary files that earlier writers left beside the file when they were killed
 // are removed; one that a running writer is still writing is not (a writer holds a lock on its
 // temporary file until it has been renamed). Returns FALSE, with the old file untouched and
 // errno saying why (EISDIR for a folder, EINVAL for another file that is not a regular file),

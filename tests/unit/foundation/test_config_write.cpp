@@ -156,6 +156,32 @@ TEST_F(ConfigWriteTest, ASuperusersRunKeepsTheFilesOwner)
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// A superuser's run on a user's configuration folder where the game's folder and file are not
+// there yet makes them the user's too: one of root's would shut the user out of them.
+TEST_F(ConfigWriteTest, ASuperusersRunMakesFoldersAndFileInAUsersFolderTheUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to give a file to another user";
+    constexpr uid_t nUser = 4321;
+    constexpr gid_t nGroup = 4322;
+    const fs::path home = m_dir / "home";
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(home.c_str(), nUser, nGroup), 0);
+    const fs::path file = home / ".config" / "quarrix" / "quarrix.ini";
+    {
+        Config cfg(file.c_str());
+        cfg.SetSection("Options");
+        cfg.Set("Language", RefString(0));
+    }
+    EXPECT_EQ(ReadWholeFile(file.string()), "[Options]\nLanguage=0\n");
+    for (const fs::path& made : { home / ".config", home / ".config" / "quarrix", file }) {
+        struct stat st {};
+        ASSERT_EQ(::stat(made.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, nUser) << made;
+        EXPECT_EQ(st.st_gid, nGroup) << made;
+    }
+}
+
 // The game stores its language at every start: a file that may not be written but already
 // holds that is fine, and nothing is said.
 TEST_F(ConfigWriteTest, AReadOnlyFileThatHoldsTheChangeAlreadySaysNothing)
