@@ -34,8 +34,8 @@ int ScreenToPicture(int screen, int scale)
     if (scale <= 1)
         return screen;
     // Integer division rounds toward zero; a captured mouse left of or above the window must
-    // still round down.
-    return screen >= 0 ? screen / scale : -((-screen + scale - 1) / scale);
+    // still round down (written so that no step passes the int range).
+    return screen >= 0 ? screen / scale : -1 - (-(screen + 1)) / scale;
 }
 
 } // namespace qrx

@@ -5,6 +5,7 @@
 #include "display_scale.h"
 #include "exceptions.h"
 #include "sdl_backend.h"
+#include "standard_streams.h"
 
 #include <cstdio>
 #include <exception>
@@ -12,6 +13,8 @@
 
 int main()
 {
+    if (!PrepareStandardStreams())
+        return 1;
     std::unique_ptr<qrx::SdlBackend> pBackend = qrx::SdlBackend::Create();
     if (!pBackend)
         return 1;   // no display; Create has said why

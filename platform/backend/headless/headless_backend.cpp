@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -187,17 +189,31 @@ void HeadlessBackend::mouseUp(int x, int y, int button, HeadlessWindow* window)
     queue(InputEvent { .kind = InputKind::MouseUp, .window = window, .x = x, .y = y, .button = button });
 }
 
+namespace {
+
+// A client coordinate as a window coordinate at the display scale, held within int however far
+// outside the window it lies.
+int ClientToScreen(int client, int offset, int scale)
+{
+    const std::int64_t screen = (std::int64_t(client) + offset) * scale;
+    return int(std::clamp<std::int64_t>(screen, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 void HeadlessBackend::mouseMoveClient(int x, int y)
 {
     const int scale = displayScale();
-    mouseMove(x * scale, (y + kMenuBarHeight) * scale);
+    mouseMove(ClientToScreen(x, 0, scale), ClientToScreen(y, kMenuBarHeight, scale));
 }
 
 void HeadlessBackend::clickClient(int x, int y, int button)
 {
     const int scale = displayScale();
-    mouseDown(x * scale, (y + kMenuBarHeight) * scale, button);
-    mouseUp(x * scale, (y + kMenuBarHeight) * scale, button);
+    const int screenX = ClientToScreen(x, 0, scale);
+    const int screenY = ClientToScreen(y, kMenuBarHeight, scale);
+    mouseDown(screenX, screenY, button);
+    mouseUp(screenX, screenY, button);
 }
 
 void HeadlessBackend::keyDown(UINT vk, unsigned modifiers, bool repeat)

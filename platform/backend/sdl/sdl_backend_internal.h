@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,12 +30,24 @@ public:
 };
 
 // The sound device, opened by the first sound and closed again after a silence.
+// A file as stat sees it: which file the name stands for, its size and last change.
+struct SoundFileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const SoundFileIdentity&) const = default;
+};
+
 struct SdlAudio {
     bool initialised = false;  // the audio subsystem started
     bool failed = false;       // no device can be had: silence for good
     SDL_AudioDeviceID device = 0;
     SDL_AudioSpec output {};  // what the device plays
     std::map<std::string, std::vector<std::uint8_t>> cache;  // converted samples by file path
+    // Files that could not be played, as they were then: not read again until they change.
+    std::map<std::string, SoundFileIdentity> rejected;
 
     bool open();
     // An open device keeps SDL's audio thread running even in silence: it is closed once no

@@ -30,7 +30,10 @@ SoundFormat RequestedSoundFormat();
 std::vector<std::uint8_t> ConvertWav(std::span<const std::uint8_t> wav, const SoundFormat& device);
 
 // The same for the file at `path`, read only when it is a regular file within the size bound
-// (a FIFO or a device is never opened for a blocking read).
-std::vector<std::uint8_t> LoadWavFile(const char* path, const SoundFormat& device);
+// (a FIFO or a device is never opened for a blocking read). When empty, `rejected` (if given)
+// says whether the file itself is the reason (not a regular file, too large, no WAV that can be
+// played), so that it fails the same way until it changes; a file that is missing or cannot be
+// read, or memory that ran out, is not.
+std::vector<std::uint8_t> LoadWavFile(const char* path, const SoundFormat& device, bool* rejected = nullptr);
 
 } // namespace qrx

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 constexpr int kPictureWidth = 592;   // the game's menu bar and client area
@@ -84,6 +86,9 @@ TEST(DisplayScale, ScreenPixelsOfABlockMapToItsPicturePixel)
         { 7, 4, 1 }, { 8, 4, 2 }, { 201, 1, 201 },
         // Left of or above the window (a captured mouse): still rounded down.
         { -1, 2, -1 }, { -2, 2, -1 }, { -3, 2, -2 }, { -1, 3, -1 }, { -4, 3, -2 }, { -1, 1, -1 },
+        // The ends of the int range.
+        { INT_MIN, 4, INT_MIN / 4 }, { INT_MIN + 1, 4, INT_MIN / 4 }, { INT_MIN, 3, INT_MIN / 3 - 1 },
+        { INT_MAX, 4, INT_MAX / 4 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(qrx::ScreenToPicture(c.screen, c.scale), c.picture) << c.screen << " at " << c.scale << "x";

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -139,6 +141,25 @@ TEST(HeadlessBackend, MousePositionsOnAScaledWindowAreDividedRoundingDown)
     }
     qrx::InputEvent event;
     EXPECT_FALSE(backend.pollInput(event));
+}
+
+// Client points far outside the window reach it as far out as int allows, never wrapped round
+// to the other side.
+TEST(HeadlessBackend, ClientPointsPastTheIntRangeAtAScaleStayOnTheirSide)
+{
+    qrx::HeadlessBackend backend;
+    backend.requestDisplayScale(4);
+    auto window = backend.createWindow(0, 0, 592, 424, "w");
+    ASSERT_EQ(backend.displayScale(), 4);
+    backend.mouseMoveClient(INT_MAX, INT_MIN);
+    backend.clickClient(INT_MIN, INT_MAX);
+    const POINT expected[] = { { INT_MAX / 4, INT_MIN / 4 }, { INT_MIN / 4, INT_MAX / 4 }, { INT_MIN / 4, INT_MAX / 4 } };
+    for (const POINT& point : expected) {
+        qrx::InputEvent event;
+        ASSERT_TRUE(backend.pollInput(event));
+        EXPECT_EQ(event.x, point.x);
+        EXPECT_EQ(event.y, point.y);
+    }
 }
 
 TEST(HeadlessBackend, DisplayScaleIsFittedToTheDisplayAndSharedByTheWindowsAlive)

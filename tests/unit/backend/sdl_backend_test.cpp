@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <csignal>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <thread>
 
@@ -394,6 +396,64 @@ TEST_F(SdlBackendTest, SoundFilesThatAreEmptyTooLongOrNotRegularAreSilenceAndRes
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(backend->playSound("fifo.wav", fifo.c_str()));
     EXPECT_FALSE(backend->playSound("folder.wav", folder.Path().c_str()));
+}
+
+// A sound that failed to load is remembered with its file as it was (which file, size, time of
+// the last change): while that stays, the file is not read again, so a playable sound written
+// into it under the same size and time still fails; any change brings it back.
+TEST_F(SdlBackendTest, ASoundThatFailedIsNotReadAgainUntilItsFileChanges)
+{
+    TempFolder folder;
+    // 61 s at 8 kHz is over the length bound; the same bytes at 16 kHz are 30.5 s and play.
+    const std::uint32_t dataBytes = 61 * 8000;
+    const std::string playable = WavHeader(16000, 1, 8, dataBytes);
+    // A sound that played stays converted under its name: each round has a name of its own.
+    std::string path;
+    auto makeRejected = [&] {
+        WriteWav(path, WavHeader(8000, 1, 8, dataBytes), 44 + dataBytes);
+        EXPECT_FALSE(backend->playSound(path.c_str(), path.c_str()));
+    };
+    // The playable header written over the rejected one, keeping the file, its size and its time.
+    auto makePlayableUnseen = [&] {
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << playable;
+        const timespec times[2] = { before.st_atim, before.st_mtim };
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    const struct {
+        const char* label;
+        std::function<void()> change;
+    } changes[] = {
+        { "touched", [&] {
+              struct stat st {};
+              ASSERT_EQ(::stat(path.c_str(), &st), 0);
+              timespec times[2] = { st.st_atim, st.st_mtim };
+              times[1].tv_sec += 1;
+              ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+          } },
+        { "grown by a byte", [&] { std::filesystem::resize_file(path, 44 + dataBytes + 1); } },
+        { "replaced by another file of the same size and time", [&] {
+              const std::string other = folder.File("other.wav");
+              std::filesystem::copy_file(path, other);
+              struct stat st {};
+              ASSERT_EQ(::stat(path.c_str(), &st), 0);
+              const timespec times[2] = { st.st_atim, st.st_mtim };
+              ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+              std::filesystem::rename(other, path);
+          } },
+    };
+    int round = 0;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.label);
+        path = folder.File("long" + std::to_string(round++) + ".wav");
+        makeRejected();
+        makePlayableUnseen();
+        EXPECT_FALSE(backend->playSound(path.c_str(), path.c_str())) << "read again though unchanged";
+        c.change();
+        EXPECT_TRUE(backend->playSound(path.c_str(), path.c_str())) << "not read again after the change";
+        backend->stopSound();
+    }
 }
 
 TEST_F(SdlBackendTest, RunningOutOfMemoryWhileLoadingASoundIsSilence)
