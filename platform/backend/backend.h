@@ -8,6 +8,7 @@
 // Unless a method says otherwise it is called from the thread that made the windows.
 
 #include "deadlines.h"
+#include "display_scale.h"
 #include "wintypes.h"
 
 #include <cstdint>
@@ -123,6 +124,9 @@ public:
     // pictures, window sizes and mouse positions in events stay in picture pixels all the same.
     virtual std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height,
                                                         const char* title) = 0;
+    // The display scale the program asks for: 1 … 4, or kAutoDisplayScale for the one that suits
+    // the display. The windows made afterwards get it as DisplayScaleRule says (display_scale.h).
+    void requestDisplayScale(int factor) { m_displayScale.request(factor); }
 
     // Takes the next input event without waiting; false when none is waiting.
     virtual bool pollInput(InputEvent& out) = 0;
@@ -151,8 +155,14 @@ public:
     // answer, and the box is not shown.
     virtual bool answerMessageBox(const char* text, const char* caption, UINT uType, int& answer);
 
+protected:
+    // What createWindow asks for the new window's factor.
+    DisplayScaleRule& displayScaleRule() { return m_displayScale; }
+    const DisplayScaleRule& displayScaleRule() const { return m_displayScale; }
+
 private:
     DeadlineList m_deadlines;
+    DisplayScaleRule m_displayScale;
 };
 
 // Makes `backend` the one the platform uses (not owned; null uninstalls). A program does this once

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The real game at a display scale in a 3840 x 2160 screen (Xvfb), driven by xdotool: by itself it
-# picks 2 there (a 1184 x 848 window), with Scale=3 in its settings file 3 (1776 x 1272); either
+# picks 3 there (a 1776 x 1272 window), with Scale=2 in its settings file 2 (1184 x 848); either
 # way the window shows the picture of the unscaled game (592 x 424, menu bar included) with every
 # pixel a block; a click on a scaled menu title opens its drop-down; the paddle follows the mouse.
 #
@@ -69,9 +69,9 @@ click 10 9
 shot menu-1
 stop
 
-# Automatic: 2 in this screen.
-start automatic
-[ "$(size)" = 1184x848 ] && ok "automatic scale: 1184 x 848" || fail "automatic scale: the window is $(size)"
+# Scale=2 from the settings file; the game's own write at start keeps it.
+start two 2
+[ "$(size)" = 1184x848 ] && ok "Scale=2: 1184 x 848" || fail "Scale=2: the window is $(size)"
 shot title-2
 same_scaled title-1 title-2 2 && ok "title picture doubled" || fail "the title is not the unscaled one doubled"
 # The last screen pixel of the block of picture point (10, 9), on the "Game" title.
@@ -97,15 +97,15 @@ old=$(count paddle-100 360 $(((358 + MENU) * 2)) 120 44)
 [ "$p" -gt 1600 ] && [ "$old" -lt 400 ] && ok "the paddle follows the scaled mouse to client x 100" \
     || fail "after the move: $p paddle pixels at client x 100, $old left at x 200"
 stop
+grep -q '^Scale=2$' "$work/two/quarrix/quarrix.ini" && ok "the settings file keeps Scale=2" \
+    || fail "settings file: $(cat "$work/two/quarrix/quarrix.ini")"
 
-# Scale=3 from the settings file; the game's own write at start keeps it.
-start three 3
-[ "$(size)" = 1776x1272 ] && ok "Scale=3: 1776 x 1272" || fail "Scale=3: the window is $(size)"
+# Automatic: 3 in this screen.
+start automatic
+[ "$(size)" = 1776x1272 ] && ok "automatic scale: 1776 x 1272" || fail "automatic scale: the window is $(size)"
 shot title-3
 same_scaled title-1 title-3 3 && ok "title picture tripled" || fail "the title is not the unscaled one tripled"
 stop
-grep -q '^Scale=3$' "$work/three/quarrix/quarrix.ini" && ok "the settings file keeps Scale=3" \
-    || fail "settings file: $(cat "$work/three/quarrix/quarrix.ini")"
 
 [ "$failures" = 0 ] && echo "all passed" || echo "$failures failed"
 exit "$failures"

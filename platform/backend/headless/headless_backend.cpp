@@ -272,20 +272,12 @@ std::unique_ptr<BackendWindow> HeadlessBackend::createWindow(int x, int y, int w
         std::lock_guard lock(m_mutex);
         if (m_windowCreationFails || width <= 0 || height <= 0)
             return nullptr;
-        if (m_windows.empty())
-            m_windowScale = ChooseDisplayScale(m_requestedScale, width, height, m_usableWidth, m_usableHeight);
-        scale = m_windowScale;
+        scale = displayScaleRule().newWindow(!m_windows.empty(), width, height, m_usableWidth, m_usableHeight);
     }
     auto window = std::make_unique<HeadlessWindow>(*this, x, y, width, height, scale, title);
     std::lock_guard lock(m_mutex);
     m_windows.push_back(window.get());
     return window;
-}
-
-void HeadlessBackend::requestDisplayScale(int factor)
-{
-    std::lock_guard lock(m_mutex);
-    m_requestedScale = factor;
 }
 
 void HeadlessBackend::setDisplayUsableSize(int width, int height)
@@ -298,7 +290,7 @@ void HeadlessBackend::setDisplayUsableSize(int width, int height)
 int HeadlessBackend::displayScale() const
 {
     std::lock_guard lock(m_mutex);
-    return m_windows.empty() ? 1 : m_windowScale;
+    return m_windows.empty() ? 1 : displayScaleRule().current();
 }
 
 void HeadlessBackend::windowShown(HeadlessWindow* window)

@@ -105,13 +105,8 @@ public:
     void setWindowCreationFails(bool fail);
     // The window icon size that the pretended display asks for (default 32).
     void setWindowIconSize(int size);
-    // The whole factor N at which windows show their pictures, every pixel an N × N block: 1 … 4,
-    // or kAutoDisplayScale for the one that suits the display (display_scale.h). It is fitted to
-    // the display when a window is made while none exists; windows made while one exists share
-    // its factor. Default 1.
-    void requestDisplayScale(int factor);
-    // The usable area of the pretended display, which display scales are fitted to (default
-    // 3840 × 2160, where every factor 1 … 4 fits and the automatic one is 2).
+    // The usable area of the pretended display, which display scales (requestDisplayScale) are
+    // fitted to (default 3840 × 2160, where every factor 1 … 4 fits and the automatic one is 3).
     void setDisplayUsableSize(int width, int height);
     // The display scale of the windows alive; 1 when there is none.
     int displayScale() const;
@@ -180,8 +175,6 @@ private:
     bool m_focusOnShow = true;
     bool m_windowCreationFails = false;
     int m_windowIconSize = 32;
-    int m_requestedScale = 1;
-    int m_windowScale = 1;  // the factor of the windows alive
     int m_usableWidth = 3840;
     int m_usableHeight = 2160;
     std::deque<InputEvent> m_input;

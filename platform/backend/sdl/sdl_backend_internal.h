@@ -63,11 +63,10 @@ public:
     int joystickCount() override;
     bool joystickState(int index, JoystickState& out) override;
     int audioBufferFrames() const override;
-    void requestDisplayScale(int factor) override { m_requestedScale = factor; }
 
     void windowGone(SdlWindow* window);
-    // The display scale for a window of that picture at (x, y), from the display it opens on.
-    int fittedScale(int x, int y, int width, int height) const;
+    // The usable area of the display that point (x, y) is on; 0 × 0 when the display does not say.
+    void usableArea(int x, int y, int& width, int& height) const;
     bool translate(const void* sdlEvent, InputEvent& out);
     void* openJoystick(int index);  // SDL_Joystick*, with the joystick lock held
 
@@ -90,8 +89,6 @@ public:
     int m_wakeFd = -1;
     std::uint64_t m_lastPump = 0;
     std::map<std::uint32_t, SdlWindow*> m_windows;  // by SDL window id
-    int m_requestedScale = 1;
-    int m_windowScale = 1;  // the display scale of the windows alive
     std::vector<SdlWindow*> m_windowOrder;
     // SIGTERM, SIGINT and SIGHUP are blocked in every thread and read from a signalfd by one
     // thread, which only sets this and wakes the loop: the loop turns it into a close request.

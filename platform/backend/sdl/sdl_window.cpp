@@ -145,25 +145,24 @@ void SdlWindow::copyToSurface(SDL_Surface* surface, const RECT& r)
     }
 }
 
-int SdlBackendImpl::fittedScale(int x, int y, int width, int height) const
+void SdlBackendImpl::usableArea(int x, int y, int& width, int& height) const
 {
     SDL_Point corner { x, y };
     int display = SDL_GetPointDisplayIndex(&corner);
     if (display < 0)
         display = 0;
     SDL_Rect usable {};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-        // Nothing to fit to: a factor asked for is taken as it is.
-        return m_requestedScale >= 1 && m_requestedScale <= kMaxDisplayScale ? m_requestedScale : 1;
-    }
-    return ChooseDisplayScale(m_requestedScale, width, height, usable.w, usable.h);
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
+        usable = SDL_Rect {};
+    width = usable.w;
+    height = usable.h;
 }
 
 std::unique_ptr<BackendWindow> SdlBackendImpl::createWindow(int x, int y, int width, int height, const char* title)
 {
-    if (m_windowOrder.empty())
-        m_windowScale = fittedScale(x, y, width, height);
-    const int scale = m_windowScale;
+    int usableWidth = 0, usableHeight = 0;
+    usableArea(x, y, usableWidth, usableHeight);
+    const int scale = displayScaleRule().newWindow(!m_windowOrder.empty(), width, height, usableWidth, usableHeight);
     // Not resizable: the window keeps the enlarged picture's size.
     SDL_Window* window
         = SDL_CreateWindow(title ? title : "", x, y, width * scale, height * scale, SDL_WINDOW_HIDDEN);

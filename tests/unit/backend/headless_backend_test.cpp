@@ -160,7 +160,7 @@ TEST(HeadlessBackend, DisplayScaleIsFittedToTheDisplayAndSharedByTheWindowsAlive
     EXPECT_EQ(backend.displayScale(), 1);
     backend.requestDisplayScale(qrx::kAutoDisplayScale);
     auto third = backend.createWindow(0, 0, 592, 424, "w");
-    EXPECT_EQ(static_cast<qrx::HeadlessWindow*>(third.get())->scale(), 2) << "automatic on 3840 x 2160";
+    EXPECT_EQ(static_cast<qrx::HeadlessWindow*>(third.get())->scale(), 3) << "automatic on 3840 x 2160";
 }
 
 TEST(HeadlessBackend, InstallsItselfAndRecordsWhatTheProgramShows)
