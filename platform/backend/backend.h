@@ -57,6 +57,12 @@ struct InputEvent {
 // Puts UTF-8 text into event.text, cut before the first character that does not fit whole.
 void SetEventText(InputEvent& event, const char* utf8);
 
+// One size of a window icon: size × size pixels, 0x00BBGGRR, pure black transparent.
+struct IconImage {
+    int size = 0;
+    const std::uint32_t* pixels = nullptr;
+};
+
 // A top-level window on the machine. Its picture has the window's content size; the platform draws
 // into pixels() and then presents the rectangles it changed.
 class BackendWindow {
@@ -149,6 +155,12 @@ public:
     virtual int joystickCount() = 0;
     // Reads the joystick now; false when there is no such joystick.
     virtual bool joystickState(int index, JoystickState& out) = 0;
+
+    // Whether the desktop's screensaver may start. The platform holds it off (false) only while
+    // the program runs something the player watches without touching the desktop's input — a
+    // game's periodic tick, a joystick capture — and allows it again (true, the default) when
+    // that ends.
+    virtual void allowScreensaver(bool allowed) = 0;
 
     // A message box is about to be shown; the platform draws and runs it in a window of its own.
     // A backend that answers boxes itself (the headless one records them) returns true with the

@@ -111,6 +111,9 @@ public:
     // The display scale of the windows alive; 1 when there is none.
     int displayScale() const;
 
+    // What the program last told the desktop's screensaver (allowScreensaver); true at start.
+    bool screensaverAllowed() const { return m_screensaverAllowed; }
+
     // The sounds requested since the last clearSounds, in order (the newest 2048 to 4096 of them
     // in a long run).
     std::vector<SoundRecord> sounds() const;
@@ -154,6 +157,7 @@ public:
     int joystickCount() override;
     bool joystickState(int index, JoystickState& out) override;
     bool answerMessageBox(const char* text, const char* caption, UINT uType, int& answer) override;
+    void allowScreensaver(bool allowed) override { m_screensaverAllowed = allowed; }
 
 private:
     friend class HeadlessWindow;
@@ -175,6 +179,7 @@ private:
     bool m_focusOnShow = true;
     bool m_windowCreationFails = false;
     int m_windowIconSize = 32;
+    bool m_screensaverAllowed = true;
     int m_usableWidth = 3840;
     int m_usableHeight = 2160;
     std::deque<InputEvent> m_input;

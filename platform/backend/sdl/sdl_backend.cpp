@@ -1,4 +1,5 @@
 #include "sdl_backend_internal.h"
+#include "sdl_desktop.h"
 
 #include <SDL.h>
 
@@ -65,6 +66,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     // keys — so unless the user has named a compose file of their own, Xlib gets an empty one.
     // An input method server named in XMODIFIERS is not affected.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
+    SetDesktopHints();
     auto backend = std::make_unique<SdlBackendImpl>();
     SdlBackendImpl& impl = *backend;
     impl.startSignalThread();

@@ -63,6 +63,7 @@ public:
     int joystickCount() override;
     bool joystickState(int index, JoystickState& out) override;
     int audioBufferFrames() const override;
+    void allowScreensaver(bool allowed) override;  // sdl_desktop.cpp
 
     void windowGone(SdlWindow* window);
     // The usable area of the display that point (x, y) is on; 0 × 0 when the display does not say.
@@ -100,6 +101,7 @@ public:
     int m_audioCloseDeadline = 0;
     std::unique_ptr<SdlAudio> m_audio;
     std::map<int, void*> m_joysticks;  // device index → SDL_Joystick*
+    bool m_screensaverAllowed = true;
 };
 
 } // namespace qrx
