@@ -13,7 +13,7 @@
 
 #include "cstring.h"
 #include "gdi.h"
-#include "msgbox.h"
+#include "message_box.h"
 #include "wintypes.h"
 
 #include <cstdint>

@@ -176,4 +176,20 @@ void WakeModalLoop(ThreadQueue& queue);
 // Makes MessageBox show the window system's modal box (message_box.cpp).
 void InstallMessageBox();
 
+// The window class of a name given by AfxRegisterWndClass, the plain class for null, or null
+// (window_registry.cpp).
+const WindowClass* FindClass(LPCTSTR name);
+// Takes the machine events waiting in the backend and routes them as window messages
+// (input_routing.cpp).
+void PullInput(ThreadQueue& queue);
+// The next message in the platform's order that passes the filter, taken off the queue when
+// remove is set; false when none waits (message_queue.cpp).
+bool Take(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove);
+// Presents what changed in every window of the queue (window_present.cpp).
+void PresentAll(ThreadQueue& queue);
+// What the loop presents before it sleeps (window_present.cpp).
+void PresentBeforeWait(ThreadQueue& queue, const qrx::DeadlineList& deadlines);
+// Removes a window's timers from the deadline list (window_timers.cpp).
+void ForgetTimers(WindowObject& window);
+
 } // namespace user_internal

@@ -2,7 +2,7 @@
 // records tests rely on.
 
 #include "headless_backend.h"
-#include "msgbox.h"
+#include "message_box.h"
 
 #include <gtest/gtest.h>
 

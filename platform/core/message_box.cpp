@@ -1,4 +1,4 @@
-#include "msgbox.h"
+#include "message_box.h"
 
 #include <atomic>
 #include <cstdio>
