@@ -79,11 +79,9 @@ public:
     virtual int pitch() const = 0;
     // Shows these rectangles of the picture on the screen (right and bottom outside; clipped).
     virtual void present(const RECT* rects, int count) = 0;
-    // pixels: w × h, 0x00BBGGRR, pure black transparent. Several sizes may be given in turn; the
-    // last one set is used.
-    virtual void setIcon(const std::uint32_t* pixels, int w, int h) = 0;
-    // The side in pixels of the window icon that suits the display the window is shown on.
-    virtual int iconSize() const = 0;
+    // The window's icon in every size it comes in, smallest first (the pixels are copied); the
+    // desktop shows the size that suits it. A new icon replaces the old one in all its sizes.
+    virtual void setIcon(const IconImage* images, int count) = 0;
     virtual void show(bool visible) = 0;
     // Makes the window a dialog of owner: kept above it (transient for it) and centred on it as
     // the screen shows both; with no owner, centred on the screen. Call it before show.

@@ -161,12 +161,13 @@ BOOL DestroyAcceleratorTable(HACCEL hAccel);
 int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg);
 
 // Icons are "ICON" resources: 24-bit BMP pictures, pure black transparent, named "<name>-16",
-// "<name>-32" and "<name>-64" (or just "<name>"). Null when none of them exists or can be read.
+// "<name>-32", "<name>-48", "<name>-64" and "<name>-128" (or just "<name>"). Null when none of
+// them exists or can be read.
 HICON LoadIcon(HINSTANCE hInstance, LPCTSTR lpIconName);
 BOOL DestroyIcon(HICON hIcon);
-// Size (0 for none) and pixels of the icon's picture of that size, else of the next bigger one,
-// else of the biggest; for tests and the backend.
-int GetIconPicture(HICON hIcon, int size, const std::uint32_t** pixels);
+// The icon's pictures, smallest first: the size of picture `index` and its pixels (size × size),
+// 0 past the last one; for tests and the window's icon.
+int GetIconPictureAt(HICON hIcon, int index, const std::uint32_t** pixels);
 
 // Registers a window class with this icon and returns its name (valid for the whole run); the same
 // icon gives the same name. Every window has its own DC, kept for its whole life, as CS_OWNDC asks

@@ -21,7 +21,7 @@ struct IconObject {
 namespace {
 
 // The sizes an icon resource may come in, as "<name>-<size>".
-constexpr int kIconSizes[] = { 16, 32, 64 };
+constexpr int kIconSizes[] = { 16, 32, 48, 64, 128 };
 
 std::mutex s_mutex;
 std::set<IconObject*>& Icons()
@@ -89,16 +89,13 @@ BOOL DestroyIcon(HICON hIcon)
     return TRUE;
 }
 
-int GetIconPicture(HICON hIcon, int size, const std::uint32_t** pixels)
+int GetIconPictureAt(HICON hIcon, int index, const std::uint32_t** pixels)
 {
     std::lock_guard lock(s_mutex);
-    if (!Icons().count(hIcon))
+    if (!Icons().count(hIcon) || index < 0 || index >= int(hIcon->pictures.size()))
         return 0;
-    // The size asked for or the next bigger one, which the desktop shrinks cleanly; else the biggest.
-    auto it = std::find_if(hIcon->pictures.begin(), hIcon->pictures.end(),
-                           [size](const IconPicture& p) { return p.size >= size; });
-    const IconPicture& chosen = it != hIcon->pictures.end() ? *it : hIcon->pictures.back();
+    const IconPicture& picture = hIcon->pictures[std::size_t(index)];
     if (pixels)
-        *pixels = chosen.pixels.data();
-    return chosen.size;
+        *pixels = picture.pixels.data();
+    return picture.size;
 }

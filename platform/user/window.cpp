@@ -42,15 +42,17 @@ void Forget(WindowObject* window)
     delete window;
 }
 
-// The machine's window shows one icon, the big one when there is one, in the size that suits
-// the display.
+// The machine's window shows one icon, the big one when there is one, offered in every size it
+// comes in: the desktop picks the one that suits it.
 void ShowIcon(WindowObject& window)
 {
     HICON icon = window.bigIcon ? window.bigIcon : window.smallIcon;
-    const std::uint32_t* pixels = nullptr;
-    int size = GetIconPicture(icon, window.backendWindow->iconSize(), &pixels);
-    if (size)
-        window.backendWindow->setIcon(pixels, size, size);
+    std::vector<qrx::IconImage> images;
+    qrx::IconImage image;
+    while ((image.size = GetIconPictureAt(icon, int(images.size()), &image.pixels)) > 0)
+        images.push_back(image);
+    if (!images.empty())
+        window.backendWindow->setIcon(images.data(), int(images.size()));
 }
 
 } // namespace

@@ -357,12 +357,6 @@ void HeadlessBackend::setWindowCreationFails(bool fail)
     m_windowCreationFails = fail;
 }
 
-void HeadlessBackend::setWindowIconSize(int size)
-{
-    std::lock_guard lock(m_mutex);
-    m_windowIconSize = size;
-}
-
 bool HeadlessBackend::playSound(const char* name, const char* path)
 {
     bool playable = path && LooksLikeWave(path);
@@ -526,18 +520,15 @@ void HeadlessWindow::present(const RECT* rects, int count)
     }
 }
 
-void HeadlessWindow::setIcon(const std::uint32_t* pixels, int w, int h)
+void HeadlessWindow::setIcon(const IconImage* images, int count)
 {
-    if (!pixels || w <= 0 || h <= 0)
-        return;
-    m_iconWidth = w;
-    m_icon.assign(pixels, pixels + std::size_t(w) * std::size_t(h));
-}
-
-int HeadlessWindow::iconSize() const
-{
-    std::lock_guard lock(m_backend.m_mutex);
-    return m_backend.m_windowIconSize;
+    m_icon.clear();
+    for (int i = 0; images && i < count; ++i) {
+        if (images[i].size <= 0 || !images[i].pixels)
+            continue;
+        const std::size_t pixels = std::size_t(images[i].size) * std::size_t(images[i].size);
+        m_icon.push_back(Icon { images[i].size, std::vector<std::uint32_t>(images[i].pixels, images[i].pixels + pixels) });
+    }
 }
 
 void HeadlessWindow::show(bool visible)

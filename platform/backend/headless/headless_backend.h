@@ -103,8 +103,6 @@ public:
     HeadlessWindow* mainWindow() const;
     // The next createWindow calls fail (return null) while on.
     void setWindowCreationFails(bool fail);
-    // The window icon size that the pretended display asks for (default 32).
-    void setWindowIconSize(int size);
     // The usable area of the pretended display, which display scales (requestDisplayScale) are
     // fitted to (default 3840 × 2160, where every factor 1 … 4 fits and the automatic one is 3).
     void setDisplayUsableSize(int width, int height);
@@ -178,7 +176,6 @@ private:
     unsigned m_stepPerRead = 0;
     bool m_focusOnShow = true;
     bool m_windowCreationFails = false;
-    int m_windowIconSize = 32;
     bool m_screensaverAllowed = true;
     int m_usableWidth = 3840;
     int m_usableHeight = 2160;
@@ -205,8 +202,7 @@ public:
     std::uint32_t* pixels() override { return m_pixels.data(); }
     int pitch() const override { return m_width; }
     void present(const RECT* rects, int count) override;
-    void setIcon(const std::uint32_t* pixels, int w, int h) override;
-    int iconSize() const override;
+    void setIcon(const IconImage* images, int count) override;
     void show(bool visible) override;
     void placeOver(BackendWindow* owner) override;
     void activate() override;
@@ -231,9 +227,12 @@ public:
     POINT position() const { return m_position; }
     // The window placeOver made it a dialog of; null when none.
     HeadlessWindow* owner() const { return m_owner; }
-    // The last icon set: its width (0 when none) and pixels.
-    int iconWidth() const { return m_iconWidth; }
-    const std::vector<std::uint32_t>& iconPixels() const { return m_icon; }
+    // The last icon set, in the sizes it was offered in (none before).
+    struct Icon {
+        int size = 0;
+        std::vector<std::uint32_t> pixels;  // size × size
+    };
+    const std::vector<Icon>& icon() const { return m_icon; }
 
 private:
     HeadlessBackend& m_backend;
@@ -248,8 +247,7 @@ private:
     bool m_everShown = false;
     POINT m_position {};
     HeadlessWindow* m_owner = nullptr;
-    int m_iconWidth = 0;
-    std::vector<std::uint32_t> m_icon;
+    std::vector<Icon> m_icon;
 };
 
 } // namespace qrx

@@ -1,6 +1,7 @@
 #include "sdl_window.h"
 
 #include "display_scale.h"
+#include "sdl_desktop.h"
 #include "scale_copy.h"
 
 #include <algorithm>
@@ -58,24 +59,33 @@ void SdlWindow::presentAll()
     present(&all, 1);
 }
 
-void SdlWindow::setIcon(const std::uint32_t* pixels, int w, int h)
+void SdlWindow::setIcon(const IconImage* images, int count)
 {
-    if (!pixels || w <= 0 || h <= 0)
+    if (!images || count <= 0)
         return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // SDL takes one size: the one that suits the display or the next bigger, which the desktop
+    // shrinks cleanly, else the biggest. Under X11 every size is offered besides.
+    const IconImage* shown = &images[count - 1];
+    for (int i = 0; i < count; ++i) {
+        if (images[i].size >= iconSize()) {
+            shown = &images[i];
+            break;
+        }
+    }
+    if (!shown->pixels || shown->size <= 0)
+        return;
+    const int side = shown->size;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!icon)
         return;
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < side; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t c = pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)] & 0xFFFFFF;
-            // Pure black is the icon's transparent colour.
-            std::uint32_t argb = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-            row[x] = c == 0 ? 0 : (0xFF000000u | argb);
-        }
+        for (int x = 0; x < side; ++x)
+            row[x] = IconArgb(shown->pixels[std::size_t(y) * std::size_t(side) + std::size_t(x)]);
     }
     SDL_SetWindowIcon(m_window, icon);
     SDL_FreeSurface(icon);
+    SetX11WindowIcons(m_window, images, count);
 }
 
 // 32 pixels for each pixel of the picture on the screen: where the window is shown enlarged, the

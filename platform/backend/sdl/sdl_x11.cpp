@@ -84,6 +84,8 @@ bool SetX11WindowIcons(SDL_Window* window, const IconImage* images, int count)
     std::vector<long> data;
     for (int i = 0; i < count; ++i) {
         const IconImage& image = images[i];
+        if (image.size <= 0 || !image.pixels)
+            continue;
         data.push_back(image.size);
         data.push_back(image.size);
         const std::size_t pixels = std::size_t(image.size) * std::size_t(image.size);
