@@ -107,6 +107,8 @@ void SdlWindow::show(bool visible)
 
 void SdlWindow::placeOver(BackendWindow* owner)
 {
+    // A dialog: window managers that honour the type give it no minimise or maximise button.
+    MarkX11Dialog(m_window);
     auto* sdlOwner = dynamic_cast<SdlWindow*>(owner);
     if (!sdlOwner) {
         SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -118,7 +120,13 @@ void SdlWindow::placeOver(BackendWindow* owner)
     SDL_GetWindowPosition(sdlOwner->m_window, &ownerX, &ownerY);
     SDL_GetWindowSize(sdlOwner->m_window, &ownerW, &ownerH);
     SDL_GetWindowSize(m_window, &w, &h);
-    SDL_SetWindowPosition(m_window, ownerX + (ownerW - w) / 2, ownerY + (ownerH - h) / 2);
+    // A decorating window manager puts the frame of a window not yet shown where the window is
+    // asked to go, so its content would sit a title bar low: the position asked for is moved by
+    // the frame edges of the owner, which the dialog gets too. Without a frame they are 0.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(sdlOwner->m_window, &top, &left, &bottom, &right) != 0)
+        top = left = 0;
+    SDL_SetWindowPosition(m_window, ownerX + (ownerW - w) / 2 - left, ownerY + (ownerH - h) / 2 - top);
 }
 
 void SdlWindow::activate()

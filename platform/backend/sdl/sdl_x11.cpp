@@ -106,7 +106,8 @@ void MarkX11Dialog(SDL_Window* window)
     const Xlib* xlib = LoadXlib();
     if (!xlib || !X11Window(window, display, xwindow))
         return;
-    // Window managers give a dialog no minimise or maximise button and keep it over its owner.
+    // Window managers that honour the type give a dialog no minimise or maximise button (openbox
+    // still offers to minimise it) and keep it over its owner.
     const Atom type = xlib->internAtom(display, "_NET_WM_WINDOW_TYPE", False);
     const long dialog = long(xlib->internAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False));
     xlib->changeProperty(display, xwindow, type, XA_ATOM, 32, PropModeReplace,
