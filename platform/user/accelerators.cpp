@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,7 +26,6 @@ struct AccelObject {
 
 namespace {
 
-std::mutex s_mutex;
 std::set<AccelObject*>& Tables()
 {
     static std::set<AccelObject*> tables;
@@ -148,7 +146,6 @@ HACCEL LoadAccelerators(HINSTANCE, LPCTSTR lpTableName)
             return nullptr;
         table->entries.push_back(entry);
     }
-    std::lock_guard lock(s_mutex);
     AccelObject* raw = table.release();
     Tables().insert(raw);
     return raw;
@@ -156,7 +153,6 @@ HACCEL LoadAccelerators(HINSTANCE, LPCTSTR lpTableName)
 
 BOOL DestroyAcceleratorTable(HACCEL hAccel)
 {
-    std::lock_guard lock(s_mutex);
     if (!Tables().erase(hAccel))
         return FALSE;
     delete hAccel;
@@ -171,23 +167,20 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg)
     const bool character = lpMsg->message == WM_CHAR;
     if (!keyDown && !character)
         return 0;
+    if (!Tables().count(hAccTable))
+        return 0;
+    const bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
+    const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
+    const bool alt = GetKeyState(VK_MENU) & 0x8000;
     WORD command = 0;
-    {
-        std::lock_guard lock(s_mutex);
-        if (!Tables().count(hAccTable))
-            return 0;
-        const bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
-        const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
-        const bool alt = GetKeyState(VK_MENU) & 0x8000;
-        for (const AccelEntry& e : hAccTable->entries) {
-            if (keyDown && !e.isChar && e.key == lpMsg->wParam && e.ctrl == ctrl && e.shift == shift && e.alt == alt) {
-                command = e.command;
-                break;
-            }
-            if (character && e.isChar && e.key == lpMsg->wParam) {
-                command = e.command;
-                break;
-            }
+    for (const AccelEntry& e : hAccTable->entries) {
+        if (keyDown && !e.isChar && e.key == lpMsg->wParam && e.ctrl == ctrl && e.shift == shift && e.alt == alt) {
+            command = e.command;
+            break;
+        }
+        if (character && e.isChar && e.key == lpMsg->wParam) {
+            command = e.command;
+            break;
         }
     }
     if (command == 0)

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,7 +22,6 @@ namespace {
 // The sizes an icon resource may come in, as "<name>-<size>".
 constexpr int kIconSizes[] = { 16, 32, 64 };
 
-std::mutex s_mutex;
 std::set<IconObject*>& Icons()
 {
     static std::set<IconObject*> icons;
@@ -74,7 +72,6 @@ HICON LoadIcon(HINSTANCE, LPCTSTR lpIconName)
     }
     std::sort(icon->pictures.begin(), icon->pictures.end(),
               [](const IconPicture& a, const IconPicture& b) { return a.size < b.size; });
-    std::lock_guard lock(s_mutex);
     IconObject* raw = icon.release();
     Icons().insert(raw);
     return raw;
@@ -82,7 +79,6 @@ HICON LoadIcon(HINSTANCE, LPCTSTR lpIconName)
 
 BOOL DestroyIcon(HICON hIcon)
 {
-    std::lock_guard lock(s_mutex);
     if (!Icons().erase(hIcon))
         return FALSE;
     delete hIcon;
@@ -91,7 +87,6 @@ BOOL DestroyIcon(HICON hIcon)
 
 int GetIconPicture(HICON hIcon, int size, const std::uint32_t** pixels)
 {
-    std::lock_guard lock(s_mutex);
     if (!Icons().count(hIcon))
         return 0;
     // The size asked for or the next bigger one, which the desktop shrinks cleanly; else the biggest.

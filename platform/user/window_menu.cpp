@@ -21,10 +21,8 @@ int WindowMenuHost::pictureHeight() const
 
 void WindowMenuHost::sendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_window.queue)
-        return;
-    m_window.queue->menuMessages.push_back(
-        MSG { m_window.handle, message, wParam, lParam, DWORD(Now()), m_window.queue->lastMouse });
+    MessageQueue& queue = CurrentQueue();
+    queue.menuMessages.push_back(MSG { m_window.handle, message, wParam, lParam, DWORD(Now()), queue.lastMouse });
 }
 
 void WindowMenuHost::invalidateBar()

@@ -81,7 +81,6 @@ public:
 
     static constexpr std::uint64_t kPumpIntervalMs = 4;
     std::uint64_t m_clockStartNs = 0;  // CLOCK_MONOTONIC at start: now() counts from here
-    std::thread::id m_mainThread;
     std::uint32_t m_wakeEvent = 0;
     // wake() writes this eventfd. The loop sleeps in poll() on it while a tick runs, and always
     // for drivers without an event wait of their own (offscreen, dummy; they have no input to

@@ -134,13 +134,11 @@ bool SdlBackendImpl::pollInput(InputEvent& out)
     return false;
 }
 
+// The one call another thread makes (the signal watcher): the loop sleeps either on the eventfd or
+// in SDL's wait, and both are woken. A wake that finds the loop awake costs one early return of its
+// next wait.
 void SdlBackendImpl::wake()
 {
-    // The loop's own thread is not asleep when it posts, and looks at its queue before it sleeps.
-    if (std::this_thread::get_id() == m_mainThread)
-        return;
-    // The loop sleeps either on the eventfd or in SDL's wait: both are woken. A wake that finds
-    // the loop awake costs one early return of its next wait.
     std::uint64_t one = 1;
     ssize_t put = write(m_wakeFd, &one, sizeof one);
     (void)put;
