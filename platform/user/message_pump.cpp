@@ -14,10 +14,10 @@ BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
         queue.postedWhileLooking = false;
         if (Take(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true))
             return lpMsg->message != WM_QUIT;
-        // Nothing is there: sleep in the backend until input, a post, or the next deadline.
+        // Nothing is there: sleep in the backend until input or the next deadline, unless what
+        // was routed posted a message.
         PresentBeforeWait(queue, backend.deadlines());
-        if (!queue.postedWhileLooking)
-            backend.waitForEvent();
+        backend.pump(!queue.postedWhileLooking);
     }
 }
 
@@ -25,6 +25,7 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
 {
     MessageQueue& queue = CurrentQueue();
     PresentAll(queue);
+    qrx::CurrentBackend().pump(false);
     return Take(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0);
 }
 

@@ -100,8 +100,13 @@ bool HeadlessBackend::pollInput(InputEvent& out)
     return true;
 }
 
-void HeadlessBackend::waitForEvent()
+// The clock moves only here and in advanceTo, which runs the deadlines on the way.
+void HeadlessBackend::pump(bool wait)
 {
+    if (!wait) {
+        advanceTo(m_now);
+        return;
+    }
     if (m_wakePending.exchange(false) || !m_input.empty())
         return;
     if (m_whenIdle) {

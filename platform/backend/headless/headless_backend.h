@@ -56,7 +56,7 @@ public:
     // use RunMessagesFor (user.h) to let time pass as a running message loop sees it.
     void advance(std::uint64_t ms) { advanceTo(now() + ms); }
     void advanceTo(std::uint64_t ms) override;
-    // When on, a waitForEvent moves the clock to the next deadline instead of sleeping: a message
+    // When on, a waiting pump moves the clock to the next deadline instead of sleeping: a message
     // loop — CWinApp::Run included — runs as fast as it can in virtual time. Once nothing is due
     // before `until`, the clock moves to `until` and the loop is asked to quit (InputKind::Quit),
     // so that `setAutoAdvance(true, t); app.Run();` runs the application until virtual time t or
@@ -128,8 +128,8 @@ public:
     // When on, boxes are shown and run as on a machine: each stays open in a window of its own
     // until input injected for that window answers it (drive it from whenIdle). Default off.
     void setRunMessageBoxes(bool on);
-    // Called whenever waitForEvent finds nothing waiting, before it would
-    // sleep; waitForEvent then returns. A test drives a modal loop from here. Null: none.
+    // Called whenever a waiting pump finds nothing waiting, before it would
+    // sleep; the pump then returns. A test drives a modal loop from here. Null: none.
     void setWhenIdle(std::function<void()> hook);
 
     // The screen that windows without an owner are centred on.
@@ -146,8 +146,8 @@ public:
     std::uint64_t now() override;
     VirtualClock* virtualClock() override { return this; }
     std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height, const char* title) override;
+    void pump(bool wait) override;
     bool pollInput(InputEvent& out) override;
-    void waitForEvent() override;
     void wake() override;
     bool playSound(const char* name, const char* path) override;
     void stopSound() override;

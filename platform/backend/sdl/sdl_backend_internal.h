@@ -54,8 +54,8 @@ public:
     std::string describe() const override;
     std::uint64_t now() override;
     std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height, const char* title) override;
+    void pump(bool wait) override;
     bool pollInput(InputEvent& out) override;
-    void waitForEvent() override;
     void wake() override;
     bool playSound(const char* name, const char* path) override;
     void stopSound() override;
@@ -74,12 +74,13 @@ public:
     // The milliseconds until `due` on now()'s clock, rounded up so that the wait never ends before
     // the deadline; -1 for none.
     int timeoutUntil(std::uint64_t due) const;
+    // Sleeps until input arrives, wake() is called or timeoutMs (-1: no limit) have passed.
+    void sleepUntilEvent(int timeoutMs);
     void waitOnWakeFd(int timeoutMs);
     void startSignalThread();
     void stopSignalThread();
     void armAudioClose(std::uint64_t at);
 
-    static constexpr std::uint64_t kPumpIntervalMs = 4;
     std::uint64_t m_clockStartNs = 0;  // CLOCK_MONOTONIC at start: now() counts from here
     std::uint32_t m_wakeEvent = 0;
     // wake() writes this eventfd. The loop sleeps in poll() on it while a tick runs, and always
@@ -87,7 +88,6 @@ public:
     // wait for), which SDL would poll every 1 ms.
     bool m_ownWait = false;
     int m_wakeFd = -1;
-    std::uint64_t m_lastPump = 0;
     std::map<std::uint32_t, SdlWindow*> m_windows;  // by SDL window id
     int m_requestedScale = 1;
     int m_windowScale = 1;  // the display scale of the windows alive

@@ -67,23 +67,30 @@ int SdlBackendImpl::timeoutUntil(std::uint64_t due) const
     return int(std::min<std::uint64_t>((dueNs - nowNs + 999999u) / 1000000u, INT_MAX));
 }
 
-void SdlBackendImpl::waitForEvent()
+void SdlBackendImpl::pump(bool wait)
 {
+    // A signal waits for pollInput, which hands it out first.
     if (m_signalled)
         return;
     DeadlineList& list = deadlines();
-    if (list.nextCall() <= now()) {
-        // Reached after the input that came before these deadlines has been handled.
+    const bool due = list.nextCall() <= now();
+    // Reached after the input that came before these deadlines has been handled.
+    if (due)
         list.runDue(now());
-        return;
-    }
-    const int timeout = timeoutUntil(list.next());
+    if (!wait)
+        SDL_PumpEvents();
+    else if (!due)
+        sleepUntilEvent(timeoutUntil(list.next()));
+}
+
+void SdlBackendImpl::sleepUntilEvent(int timeout)
+{
     if (m_ownWait) {
         // What SDL calls made on this thread queued (a window shown) is there without a wait.
         SDL_PumpEvents();
         if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
             waitOnWakeFd(timeout);
-    } else if (list.periodic() && timeout >= 0) {
+    } else if (deadlines().periodic() && timeout >= 0) {
         // While a tick runs the picture goes out once per tick, so input need not wake the loop
         // sooner either: it sleeps until the tick, and what came meanwhile (a hundred mouse moves a
         // second) is taken at once and handled before the tick, in the order it came.
@@ -93,7 +100,6 @@ void SdlBackendImpl::waitForEvent()
         // What it finds stays in SDL's queue for pollInput.
         SDL_WaitEventTimeout(nullptr, timeout);
     }
-    m_lastPump = now();
 }
 
 void SdlBackendImpl::waitOnWakeFd(int timeoutMs)
@@ -115,14 +121,6 @@ bool SdlBackendImpl::pollInput(InputEvent& out)
         out.kind = m_windowOrder.empty() ? InputKind::Quit : InputKind::CloseRequest;
         out.window = m_windowOrder.empty() ? nullptr : m_windowOrder.front();
         return true;
-    }
-    // A wait pumps before it sleeps; a loop busy between waits (one that dispatches without
-    // sleeping) still gets its deadlines and input, looked for every few milliseconds.
-    const std::uint64_t time = now();
-    if (time - m_lastPump >= kPumpIntervalMs) {
-        m_lastPump = time;
-        deadlines().runDue(time);
-        SDL_PumpEvents();
     }
     SDL_Event ev;
     while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
