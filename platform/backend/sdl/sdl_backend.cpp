@@ -94,7 +94,7 @@ SdlBackendImpl::~SdlBackendImpl()
     {
         JoystickLock lock;
         for (auto& [index, joystick] : m_joysticks)
-            SDL_JoystickClose(static_cast<SDL_Joystick*>(joystick));
+            SDL_JoystickClose(joystick);
         m_joysticks.clear();
     }
     if (m_audio->device)

@@ -68,8 +68,8 @@ public:
     void windowGone(SdlWindow* window);
     // The display scale for a window of that picture at (x, y), from the display it opens on.
     int fittedScale(int x, int y, int width, int height) const;
-    bool translate(const void* sdlEvent, InputEvent& out);
-    void* openJoystick(int index);  // SDL_Joystick*, with the joystick lock held
+    bool translate(const SDL_Event& ev, InputEvent& out);
+    SDL_Joystick* openJoystick(int index);  // with the joystick lock held
 
     // The milliseconds until `due` on now()'s clock, rounded up so that the wait never ends before
     // the deadline; -1 for none.
@@ -101,7 +101,7 @@ public:
     sigset_t m_savedSignalMask {};
     int m_audioCloseDeadline = 0;
     std::unique_ptr<SdlAudio> m_audio;
-    std::map<int, void*> m_joysticks;  // device index → SDL_Joystick*
+    std::map<int, SDL_Joystick*> m_joysticks;  // by device index
 };
 
 } // namespace qrx

@@ -126,7 +126,7 @@ bool SdlBackendImpl::pollInput(InputEvent& out)
     while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (ev.type == SDL_MOUSEMOTION && NextReplacesMove(ev))
             continue;
-        if (translate(&ev, out))
+        if (translate(ev, out))
             return true;
     }
     return false;
