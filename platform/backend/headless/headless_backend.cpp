@@ -1,5 +1,6 @@
 #include "headless_backend.h"
 
+#include "backend_bounds.h"
 #include "display_scale.h"
 #include "scale_copy.h"
 #include "wholefile.h"
@@ -18,10 +19,9 @@ namespace {
 // nothing, but the program's behaviour with an unreadable file must be the same as on a machine.
 bool LooksLikeWave(const char* path)
 {
-    // The SDL backend's bound on a sound file (kMaxWavFileBytes): what it would refuse is silence here too.
-    constexpr std::size_t kMaxSoundFileBytes = std::size_t(16) << 20;
+    // What the SDL backend would refuse to read is silence here too.
     std::string contents;
-    return ReadFileContents(path, kMaxSoundFileBytes, contents) == FileRead::done && contents.size() >= 12
+    return ReadFileContents(path, kMaxWavFileBytes, contents) == FileRead::done && contents.size() >= 12
         && contents.compare(0, 4, "RIFF") == 0 && contents.compare(8, 4, "WAVE") == 0;
 }
 
