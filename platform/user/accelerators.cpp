@@ -1,12 +1,12 @@
 #include "user.h"
 #include "utf8.h"
 
+#include "handle_set.h"
 #include "resources.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,9 +26,9 @@ struct AccelObject {
 
 namespace {
 
-std::set<AccelObject*>& Tables()
+HandleSet<AccelObject>& Tables()
 {
-    static std::set<AccelObject*> tables;
+    static HandleSet<AccelObject> tables;
     return tables;
 }
 
@@ -146,17 +146,12 @@ HACCEL LoadAccelerators(HINSTANCE, LPCTSTR lpTableName)
             return nullptr;
         table->entries.push_back(entry);
     }
-    AccelObject* raw = table.release();
-    Tables().insert(raw);
-    return raw;
+    return Tables().add(std::move(table));
 }
 
 BOOL DestroyAcceleratorTable(HACCEL hAccel)
 {
-    if (!Tables().erase(hAccel))
-        return FALSE;
-    delete hAccel;
-    return TRUE;
+    return Tables().destroy(hAccel);
 }
 
 int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg)
@@ -167,7 +162,7 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg)
     const bool character = lpMsg->message == WM_CHAR;
     if (!keyDown && !character)
         return 0;
-    if (!Tables().count(hAccTable))
+    if (!Tables().holds(hAccTable))
         return 0;
     const bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
     const bool shift = GetKeyState(VK_SHIFT) & 0x8000;

@@ -88,7 +88,7 @@ void RouteMouse(MessageQueue& queue, WindowObject& window, const qrx::InputEvent
     }
     UINT keys = queue.mouseButtons | ((e.modifiers & qrx::kModShift) ? MK_SHIFT : 0)
         | ((e.modifiers & qrx::kModCtrl) ? MK_CONTROL : 0);
-    qrx::MenuBarView* menu = window.menuView.get();
+    qrx::MenuBar* menu = window.menuView.get();
     if (menu && bit != kMiddleButton && menu->mouse(message, e.x, e.y, keys))
         return;
     // The bar strip is not the client area: what the menu leaves there goes nowhere.

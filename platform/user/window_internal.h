@@ -6,7 +6,7 @@
 // no lock guards them. What another thread may do is wake the loop (Backend::wake).
 
 #include "backend.h"
-#include "menuhost.h"
+#include "menubar.h"
 #include "user.h"
 
 #include <cstdint>
@@ -82,8 +82,8 @@ struct WindowObject {
     std::vector<WindowTimer> timers;
 
     CMenu* menu = nullptr;
-    WindowMenuHost host;                // before the view, which uses it until its end
-    std::unique_ptr<qrx::MenuBarView> menuView;
+    WindowMenuHost host;                // before the menu bar, which uses it until its end
+    std::unique_ptr<qrx::MenuBar> menuView;
 
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;

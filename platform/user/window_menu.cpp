@@ -44,7 +44,7 @@ BOOL CWnd::SetMenu(CMenu* pMenu)
     window->menuView.reset();
     window->menu = pMenu;
     if (pMenu && pMenu->m_hMenu)
-        window->menuView = qrx::CreateMenuBarView(pMenu->m_hMenu, window->host);
+        window->menuView = std::make_unique<qrx::MenuBar>(pMenu->m_hMenu, window->host);
     // An open drop-down of the old menu may have covered the client area.
     window->damageAll();
     return TRUE;
