@@ -9,7 +9,7 @@ set -eu
 RUN="g++ cmake make pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2"
 DEB="$RUN dpkg-dev file"
 TEST="$DEB clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps
-valgrind desktop-file-utils appstream man-db lintian"
+x11-utils openbox libxss-dev valgrind desktop-file-utils appstream man-db lintian"
 
 set_name="${1:-test}"
 case "$set_name" in

@@ -2,7 +2,7 @@
 
 #include "CQRXApp.h"
 #include "CQRXWnd.h"
-#include "display_scale.h"
+#include "display_setting.h"
 #include "exceptions.h"
 #include "sdl_backend.h"
 #include "standard_streams.h"
@@ -20,8 +20,7 @@ int main()
         return 1;   // no display; Create has said why
     qrx::InstallBackend(pBackend.get());
     // The window is made at the scale the settings file asks for, fitted to the display.
-    CString strScale = CGameWnd::GetDisplayScaleSetting(CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile));
-    pBackend->requestDisplayScale(qrx::ParseDisplayScale(strScale));
+    pBackend->requestDisplayScale(ReadDisplayScaleSetting(CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile)));
     CQRXApp app;
     try {
         return RunApplication(app, SW_SHOWNORMAL);

@@ -2,6 +2,7 @@
 // without the keyboard entry, and what the file holds afterwards.
 
 #include "display_scale.h"
+#include "display_setting.h"
 #include "gamefixture.h"
 #include "menus.h"
 #include "stderr_capture.h"
@@ -228,7 +229,7 @@ TEST_F(SettingsTest, DisplayScaleEntryIsReadFromTheSettingsFile)
         // As the program reads it before it makes the window.
         CString strPath = CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile);
         EXPECT_EQ(std::string(strPath), SettingsFile().string());
-        EXPECT_EQ(qrx::ParseDisplayScale(CGameWnd::GetDisplayScaleSetting(strPath)), c.nRequested) << c.pszFile;
+        EXPECT_EQ(ReadDisplayScaleSetting(strPath), c.nRequested) << c.pszFile;
         EXPECT_EQ(ReadSettings(), c.pszFile) << "reading it writes nothing";
     }
 }

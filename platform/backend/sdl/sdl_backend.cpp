@@ -1,4 +1,5 @@
 #include "sdl_backend_internal.h"
+#include "sdl_desktop.h"
 
 #include <SDL.h>
 
@@ -65,6 +66,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     // keys — so unless the user has named a compose file of their own, Xlib gets an empty one.
     // An input method server named in XMODIFIERS is not affected.
     setenv("XCOMPOSEFILE", "/dev/null", 0);
+    SetDesktopHints();
     auto backend = std::make_unique<SdlBackendImpl>();
     SdlBackendImpl& impl = *backend;
     impl.startSignalThread();
@@ -79,7 +81,6 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     // Joysticks are read when the capture deadline asks (joystickState); with their events off,
     // the event wait needs no polling and a waiting program sleeps.
     SDL_JoystickEventState(SDL_IGNORE);
-    impl.m_mainThread = std::this_thread::get_id();
     impl.m_wakeEvent = SDL_RegisterEvents(1);
     impl.m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (impl.m_wakeFd < 0) {
@@ -95,7 +96,7 @@ SdlBackendImpl::~SdlBackendImpl()
     {
         JoystickLock lock;
         for (auto& [index, joystick] : m_joysticks)
-            SDL_JoystickClose(static_cast<SDL_Joystick*>(joystick));
+            SDL_JoystickClose(joystick);
         m_joysticks.clear();
     }
     if (m_audio->device)

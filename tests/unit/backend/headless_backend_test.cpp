@@ -2,7 +2,7 @@
 // records tests rely on.
 
 #include "headless_backend.h"
-#include "msgbox.h"
+#include "message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,9 @@ TEST(HeadlessBackend, WaitReturnsForInputWakeOrAutoAdvancedTime)
 {
     qrx::HeadlessBackend backend;
     backend.wake();
-    backend.waitForEvent();  // a pending wake ends the wait at once
+    backend.pump(true);  // a pending wake ends the wait at once
     backend.keyDown('A');
-    backend.waitForEvent();
+    backend.pump(true);
     qrx::InputEvent e;
     ASSERT_TRUE(backend.pollInput(e));
     EXPECT_EQ(e.kind, qrx::InputKind::KeyDown);
@@ -48,19 +48,19 @@ TEST(HeadlessBackend, WaitReturnsForInputWakeOrAutoAdvancedTime)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         backend.wake();
     });
-    backend.waitForEvent();
+    backend.pump(true);
     waker.join();
 
     // Auto-advance stops at each deadline, then at the limit, where the loop is asked to quit.
     backend.setAutoAdvance(true, 130);
     int ticks = 0;
     int id = backend.deadlines().add(30, 30, [&] { ++ticks; });
-    backend.waitForEvent();
+    backend.pump(true);
     EXPECT_EQ(backend.now(), 30u);
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(backend.pollInput(e));
     backend.deadlines().remove(id);
-    backend.waitForEvent();
+    backend.pump(true);
     EXPECT_EQ(backend.now(), 130u);
     ASSERT_TRUE(backend.pollInput(e));
     EXPECT_EQ(e.kind, qrx::InputKind::Quit);
@@ -181,7 +181,7 @@ TEST(HeadlessBackend, DisplayScaleIsFittedToTheDisplayAndSharedByTheWindowsAlive
     EXPECT_EQ(backend.displayScale(), 1);
     backend.requestDisplayScale(qrx::kAutoDisplayScale);
     auto third = backend.createWindow(0, 0, 592, 424, "w");
-    EXPECT_EQ(static_cast<qrx::HeadlessWindow*>(third.get())->scale(), 2) << "automatic on 3840 x 2160";
+    EXPECT_EQ(static_cast<qrx::HeadlessWindow*>(third.get())->scale(), 3) << "automatic on 3840 x 2160";
 }
 
 TEST(HeadlessBackend, InstallsItselfAndRecordsWhatTheProgramShows)

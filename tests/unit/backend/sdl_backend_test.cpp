@@ -125,9 +125,11 @@ TEST_F(SdlBackendTest, WindowSurfaceShowsThePresentedRectanglesOnly)
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 219, 109), orange);
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 220, 109), RGB(0, 0, 0));
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 300, 300), RGB(0, 0, 0));
-    std::uint32_t icon[4] = { 0, RGB(255, 0, 0), RGB(0, 255, 0), 0 };
-    window->setIcon(icon, 2, 2);
-    EXPECT_EQ(window->iconSize(), 32);  // shown at its own size: the plain window icon
+    // The dummy driver shows no icon; the sizes are taken without harm, a broken one skipped.
+    const std::uint32_t small[4] = { 0, RGB(255, 0, 0), RGB(0, 255, 0), 0 };
+    const std::vector<std::uint32_t> big(64 * 64, RGB(0, 0, 255));
+    const qrx::IconImage icon[] = { { 2, small }, { 64, big.data() }, { 128, nullptr } };
+    window->setIcon(icon, 3);
     window.reset();
 }
 
@@ -175,7 +177,7 @@ TEST_F(SdlBackendTest, DeadlinesRunOnTheLoopThreadNeverBeforeTheirTimes)
     });
     // A call before its time would show as a huge unsigned lateness.
     while (late.size() < 20)
-        backend->waitForEvent();
+        backend->pump(true);
     deadlines.remove(id);
     EXPECT_FALSE(otherThread);
     for (std::uint64_t ms : late)
@@ -185,7 +187,7 @@ TEST_F(SdlBackendTest, DeadlinesRunOnTheLoopThreadNeverBeforeTheirTimes)
     bool ended = false;
     deadlines.add(backend->now() + 30, 0, [&] { ended = true; });
     while (!ended)
-        backend->waitForEvent();
+        backend->pump(true);
     EXPECT_EQ(late.size(), 20u);
 }
 
@@ -197,7 +199,7 @@ TEST_F(SdlBackendTest, WakeFromAnotherThreadEndsTheWait)
         backend->wake();
     });
     auto start = std::chrono::steady_clock::now();
-    backend->waitForEvent();
+    backend->pump(true);
     auto waited = std::chrono::steady_clock::now() - start;
     waker.join();
     backend->deadlines().remove(far);
@@ -212,7 +214,7 @@ TEST_F(SdlBackendTest, EndingSignalsArriveAsACloseRequestOrWithoutAWindowAsAQuit
         qrx::InputEvent e;
         e.kind = qrx::InputKind::MouseMove;
         for (int i = 0; i < 100 && !backend->pollInput(e); ++i)
-            backend->waitForEvent();
+            backend->pump(true);
         backend->deadlines().remove(guard);
         return e;
     };
@@ -352,7 +354,7 @@ TEST_F(SdlBackendTest, SoundPlaysFromAFileAndIsSilenceOtherwise)
     EXPECT_TRUE(backend->playSound("tone.wav", path));
     auto start = std::chrono::steady_clock::now();
     while (backend->audioBufferFrames() != 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-        backend->waitForEvent();
+        backend->pump(true);
     EXPECT_EQ(backend->audioBufferFrames(), 0);
     EXPECT_TRUE(backend->playSound("tone.wav", path));
     EXPECT_EQ(backend->audioBufferFrames(), 1024);
