@@ -112,6 +112,8 @@ box_view() { view 'map(select(.name == "About")) | .[0]'; }
 window_shown() { [ "$(game_view)" != null ]; }
 box_shown() { [ "$(box_view)" != null ]; }
 box_gone() { ! box_shown; }
+box_visible() { [ "$(box_view | jq -r .visible)" = true ]; }
+game_fullscreen() { [ "$(game_view | jq -r .fullscreen_mode)" = "$1" ]; }
 game_ended() { ! kill -0 "$game_pid" 2> /dev/null; }
 
 # shot NAME: the game window's picture (menu bar and client area) as NAME.png
@@ -137,7 +139,6 @@ $IM/convert "$work/sim-title.ppm" -background black -gravity south -extent ${WID
 "$game" > "$work/game.out" 2> "$work/game.err" &
 game_pid=$!
 wait_until 15 "the game window appears in sway" window_shown || { cat "$work/game.err"; exit 1; }
-sleep 0.8
 
 # Its app id, and its fixed size: floated at 592 x 424 under the default tiling.
 set -- $(game_view | jq -r '[.app_id, .type, .id, .rect.x + .window_rect.x, .rect.y + .window_rect.y,
@@ -149,9 +150,9 @@ game_con=$3
 origin="$4,$5"
 
 # The title picture whole: the client area as headless, the grey menu bar above it.
-shot title
-n=$(differ title sim-title 0 $MENU $WIDTH $((HEIGHT - MENU)))
-[ "$n" = 0 ] && ok "the title screen is as headless" || fail "the title screen differs from the headless one in $n pixels"
+title_as_headless() { shot title && [ "$(differ title sim-title 0 $MENU $WIDTH $((HEIGHT - MENU)))" = 0 ]; }
+wait_until 5 "the title screen is as headless" title_as_headless && ok "the title screen is as headless" \
+    || echo "   it differs in $(differ title sim-title 0 $MENU $WIDTH $((HEIGHT - MENU))) pixels"
 g=$(count title 0 0 $WIDTH $MENU 'r == g && g == b && r > 150')
 [ "$g" -gt $((WIDTH * MENU * 3 / 4)) ] && ok "the menu bar is there" || fail "the menu bar strip has $g grey pixels"
 
@@ -166,11 +167,11 @@ for k in F10 Right Right Down Return; do press "$k"; done
 if wait_until 5 "Help > About opens the box" box_shown; then
     ok "the About box opens"
     swaymsg "[con_id=$game_con] fullscreen enable" > /dev/null
-    sleep 0.3
-    [ "$(box_view | jq -r .visible)" = true ] && ok "the box is a child of the game window" \
-        || fail "the box is hidden behind the fullscreen game window: not its child"
+    wait_until 5 "the game window goes fullscreen" game_fullscreen 1
+    wait_until 2 "the box is shown over the fullscreen game window (as its child)" box_visible \
+        && ok "the box is a child of the game window"
     swaymsg "[con_id=$game_con] fullscreen disable" > /dev/null
-    sleep 0.3
+    wait_until 5 "the game window leaves fullscreen" game_fullscreen 0
     press Return && wait_until 5 "Return closes the box" box_gone && ok "Return closes the box"
 fi
 
