@@ -60,7 +60,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     // The backend reads SIGTERM, SIGINT and SIGHUP itself (startSignalThread).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Wayland's app id names the desktop file, so that docks show its icon and name. SDL 2.26
-    // reads it from the environment, before SDL's X11 class, which it takes when set.
+    // reads it from the environment; an app id the user has set there stays, and so does an X11
+    // class (SDL_VIDEO_X11_WMCLASS), which SDL takes for the app id when none is set.
     if (!std::getenv("SDL_VIDEO_X11_WMCLASS"))
         setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWaylandAppId, 0);
     // SDL's X11 video start opens an input method, and Xlib's built-in one parses the locale's

@@ -68,10 +68,11 @@ bool VideoStartTriesX11First()
 
 void WatchWaylandWindows()
 {
-    static bool watching = false;
-    if (watching || !OnWayland())
+    if (!OnWayland())
         return;
-    watching = true;
+    // Once for each start of SDL (SDL_Quit forgets its watches): removing a watch that is not
+    // there does nothing.
+    SDL_DelEventWatch(OnWindowEvent, nullptr);
     SDL_AddEventWatch(OnWindowEvent, nullptr);
 }
 
