@@ -6,8 +6,9 @@
 # grim takes screenshots. Checks: the window floats at its own size with the app id of the desktop
 # file and shows the title picture whole, as headless; Ctrl+N starts a game; Help > About opens the
 # box as a child of the game window (shown over the game window made fullscreen, which sway does
-# only for a child); Return closes it; a close request ends the game with status 0; nothing on
-# stderr about Compose files. Skips (status 77) only when sway cannot start at all.
+# only for a child); Return closes it and the keyboard is the game's again ("p" continues the game
+# the menu paused); a close request ends the game with status 0; nothing on stderr about Compose
+# files. Skips (status 77) only when sway cannot start at all.
 #
 # Usage: wayland_e2e.sh BUILD_DIR VIRTUAL_KEYBOARD
 set -eu
@@ -116,6 +117,12 @@ box_visible() { [ "$(box_view | jq -r .visible)" = true ]; }
 game_fullscreen() { [ "$(game_view | jq -r .fullscreen_mode)" = "$1" ]; }
 game_ended() { ! kill -0 "$game_pid" 2> /dev/null; }
 
+# changed N: whether N, a pixel count from differ, is a number other than 0 (not an error word).
+changed() {
+    case "$1" in
+    '' | 0 | *[!0-9.e+]*) return 1 ;;
+    esac
+}
 # shot NAME: the game window's picture (menu bar and client area) as NAME.png
 shot() {
     grim -t ppm -g "$origin ${WIDTH}x${HEIGHT}" "$work/$1.ppm" && $IM/convert "$work/$1.ppm" "$work/$1.png"
@@ -173,6 +180,15 @@ if wait_until 5 "Help > About opens the box" box_shown; then
     swaymsg "[con_id=$game_con] fullscreen disable" > /dev/null
     wait_until 5 "the game window leaves fullscreen" game_fullscreen 0
     press Return && wait_until 5 "Return closes the box" box_gone && ok "Return closes the box"
+    # The keyboard is the game's again: the game, paused by the menu, continues with "p".
+    sleep 0.3
+    shot paused
+    sleep 0.5
+    shot still
+    [ "$(differ paused still 0 $MENU $WIDTH $((HEIGHT - MENU)))" = 0 ] && ok "the game stays paused after the box" \
+        || fail "the game moved on its own after the box"
+    moving() { shot running && changed "$(differ paused running 0 $MENU $WIDTH $((HEIGHT - MENU)))"; }
+    press p && wait_until 5 "p continues the game after the box" moving && ok "p continues the game after the box"
 fi
 
 # A close request ends the game with status 0.
