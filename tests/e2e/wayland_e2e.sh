@@ -24,7 +24,9 @@ HEIGHT=424
 MENU=19
 
 work=$(mktemp -d)
-runtime=$(mktemp -d)
+# sway's runtime folder, its sockets in it: under /tmp, which the unprivileged user can reach and
+# whose paths stay short enough for a socket's name.
+runtime=$(mktemp -d /tmp/quarrix-sway.XXXXXX)
 sway_pid=""
 keyboard_pid=""
 game_pid=""
