@@ -1,5 +1,6 @@
 #include "sdl_backend_internal.h"
 #include "sdl_desktop.h"
+#include "sdl_wayland.h"
 
 #include <SDL.h>
 
@@ -59,13 +60,20 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The backend reads SIGTERM, SIGINT and SIGHUP itself (startSignalThread).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Wayland's app id names the desktop file, so that docks show its icon and name. SDL 2.26
+    // reads it from the environment; an app id the user has set there stays, and so does an X11
+    // class (SDL_VIDEO_X11_WMCLASS), which SDL takes for the app id when none is set.
+    if (!std::getenv("SDL_VIDEO_X11_WMCLASS"))
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWaylandAppId, 0);
     // SDL's X11 video start opens an input method, and Xlib's built-in one parses the locale's
     // whole compose table there (thousands of lines, each keysym name looked up, the keysym
     // database read with it): 10–15 ms of every start, more than half of SDL's video start. The
     // program takes no composed text — its only typed input is the "p" accelerator, besides
     // keys — so unless the user has named a compose file of their own, Xlib gets an empty one.
-    // An input method server named in XMODIFIERS is not affected.
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // An input method server named in XMODIFIERS is not affected. Only for X11: xkbcommon reads
+    // the variable too, on Wayland, and complains of the empty file.
+    if (VideoStartTriesX11First())
+        setenv("XCOMPOSEFILE", "/dev/null", 0);
     SetDesktopHints();
     auto backend = std::make_unique<SdlBackendImpl>();
     SdlBackendImpl& impl = *backend;

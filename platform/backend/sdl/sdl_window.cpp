@@ -2,6 +2,7 @@
 
 #include "display_scale.h"
 #include "sdl_desktop.h"
+#include "sdl_wayland.h"
 #include "scale_copy.h"
 
 #include <algorithm>
@@ -116,6 +117,7 @@ void SdlWindow::placeOver(BackendWindow* owner)
     }
     // On X11 this makes the window transient for its owner.
     SDL_SetWindowModalFor(m_window, sdlOwner->m_window);
+    ParentWhenShown(m_window, sdlOwner->m_window);
     int ownerX = 0, ownerY = 0, ownerW = 0, ownerH = 0, w = 0, h = 0;
     SDL_GetWindowPosition(sdlOwner->m_window, &ownerX, &ownerY);
     SDL_GetWindowSize(sdlOwner->m_window, &ownerW, &ownerH);
@@ -189,6 +191,7 @@ std::unique_ptr<BackendWindow> SdlBackendImpl::createWindow(int x, int y, int wi
         return nullptr;
     }
     AdjustX11Connection(window);
+    WatchWaylandWindows();
     auto result = std::make_unique<SdlWindow>(*this, window, width, height, scale);
     m_windows[SDL_GetWindowID(window)] = result.get();
     m_windowOrder.push_back(result.get());
