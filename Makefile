@@ -2,7 +2,8 @@
 # stage; a stage's full output is in a log under build/ and is shown when the stage fails.
 #   make run    the game alone, optimised (build/release), then starts it
 #   make build  every target (build/default); make test: then every test
-#   make deb    the Debian package (build/deb/quarrix_<version>-1_amd64.deb)
+#   make deb    the Debian package (build/deb/quarrix_<version>-1_amd64.deb); the same bytes from
+#               every build of one commit (cpack under umask 022: the .deb's members carry the mode)
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 STEP = scripts/step.sh
@@ -32,7 +33,7 @@ deb:
 	@scripts/setup-deps.sh deb
 	@$(STEP) "configure (deb preset)" build/deb-configure.log cmake --preset deb
 	@$(STEP) "build" build/deb-build.log cmake --build build/deb -j $(JOBS)
-	@$(STEP) "package" build/deb-package.log cpack --preset deb
+	@$(STEP) "package" build/deb-package.log sh -c 'umask 022 && exec cpack --preset deb'
 	@sed -n 's/^CPack: - package: \(.*\) generated\.$$/deb: \1/p' build/deb-package.log
 
 asan:

@@ -1,15 +1,18 @@
 #!/bin/sh
 # Usage: setup-deps.sh [run|deb|test]
 # Installs the Debian packages that are missing for running the game (run: the compiler, CMake,
-# SDL2, FreeType, fontconfig and the fonts), for building its Debian package as well (deb), or for
-# everything the tests, sanitizers, fuzzers and the package check use (test, the default).
+# SDL2, FreeType, fontconfig, the fonts, the Wayland client library and protocols), for building
+# its Debian package as well (deb), or for everything the tests, sanitizers, fuzzers and the
+# package check use (test, the default).
 # Uses sudo when not run as root, and says what it installs.
 set -eu
 
-RUN="g++ cmake make pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2"
+RUN="g++ cmake make pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2
+libwayland-dev wayland-protocols"
 DEB="$RUN dpkg-dev file"
 TEST="$DEB clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps
-valgrind desktop-file-utils appstream man-db lintian"
+x11-utils openbox libxss-dev valgrind desktop-file-utils appstream man-db lintian sway grim jq
+libxkbcommon-dev"
 
 set_name="${1:-test}"
 case "$set_name" in

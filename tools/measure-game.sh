@@ -16,7 +16,7 @@
 # QRX_MEASURE_BARE (default qrx-bare-window beside the game): the bare SDL2 program.
 # QRX_MEASURE_PEER (default /usr/games/lbreakout2): the peer game; "" leaves it out.
 # QRX_MEASURE_STARTS (default 11): rounds of starts.
-# QRX_MEASURE_SCREEN (default 1024x768x24): the Xvfb screen; 3840x2160x24 shows the game at scale 2.
+# QRX_MEASURE_SCREEN (default 1024x768x24): the Xvfb screen; 2560x1440x24 shows the game at scale 2.
 # QRX_MEASURE_NO_X=1: instead, the game under SDL_VIDEODRIVER=offscreen (no X connection): CPU and
 # wakeups on the title screen, then how long SIGTERM takes to end it (needs only python3).
 # Needs Xvfb, xdotool, xev and xwd (x11-utils, x11-apps), libXtst and libXdamage, and python3.

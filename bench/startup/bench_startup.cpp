@@ -11,7 +11,8 @@
 
 #include "CQRXApp.h"
 #include "CQRXWnd.h"
-#include "display_scale.h"
+#include "display_setting.h"
+#include "font_start.h"
 #include "sdl_backend.h"
 
 #include <benchmark/benchmark.h>
@@ -63,9 +64,9 @@ void BM_StartToTitlePresented(benchmark::State& state)
             state.SkipWithError("no display");
             break;
         }
+        gdi::StartFontLookup();  // does nothing once fontconfig has started in this process
         qrx::InstallBackend(pBackend.get());
-        CString strScale = CGameWnd::GetDisplayScaleSetting(CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile));
-        pBackend->requestDisplayScale(qrx::ParseDisplayScale(strScale));
+        pBackend->requestDisplayScale(ReadDisplayScaleSetting(CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile)));
         auto pApp = std::make_unique<CQRXApp>();
         pApp->m_nCmdShow = SW_SHOWNORMAL;
         const bool bStarted = pApp->InitInstance();

@@ -5,9 +5,11 @@
 // simulation, benchmarks: a virtual clock, injected input, recorded output).
 //
 // Pixels are the display format of gdi.h: 0x00BBGGRR in a std::uint32_t.
-// Unless a method says otherwise it is called from the thread that made the windows.
+// One thread, the event loop's, makes every call, except wake(): that is what another thread
+// (the SDL backend's signal watcher, a test) may do, and all it may do.
 
 #include "deadlines.h"
+#include "display_scale.h"
 #include "wintypes.h"
 
 #include <cstdint>
@@ -56,6 +58,12 @@ struct InputEvent {
 // Puts UTF-8 text into event.text, cut before the first character that does not fit whole.
 void SetEventText(InputEvent& event, const char* utf8);
 
+// One size of a window icon: size × size pixels, 0x00BBGGRR, pure black transparent.
+struct IconImage {
+    int size = 0;
+    const std::uint32_t* pixels = nullptr;
+};
+
 // A top-level window on the machine. Its picture has the window's content size; the platform draws
 // into pixels() and then presents the rectangles it changed.
 class BackendWindow {
@@ -72,11 +80,9 @@ public:
     virtual int pitch() const = 0;
     // Shows these rectangles of the picture on the screen (right and bottom outside; clipped).
     virtual void present(const RECT* rects, int count) = 0;
-    // pixels: w × h, 0x00BBGGRR, pure black transparent. Several sizes may be given in turn; the
-    // last one set is used.
-    virtual void setIcon(const std::uint32_t* pixels, int w, int h) = 0;
-    // The side in pixels of the window icon that suits the display the window is shown on.
-    virtual int iconSize() const = 0;
+    // The window's icon in every size it comes in, smallest first (the pixels are copied); the
+    // desktop shows the size that suits it. A new icon replaces the old one in all its sizes.
+    virtual void setIcon(const IconImage* images, int count) = 0;
     virtual void show(bool visible) = 0;
     // Makes the window a dialog of owner: kept above it (transient for it) and centred on it as
     // the screen shows both; with no owner, centred on the screen. Call it before show.
@@ -111,9 +117,9 @@ public:
     // What the About box names: "SDL 2.26.5", "headless".
     virtual std::string describe() const = 0;
 
-    // Milliseconds on this backend's clock (real or virtual); monotonic. Any thread.
+    // Milliseconds on this backend's clock (real or virtual); monotonic.
     virtual std::uint64_t now() = 0;
-    // The event loop's deadlines, on now()'s clock. The loop's thread only.
+    // The event loop's deadlines, on now()'s clock.
     DeadlineList& deadlines() { return m_deadlines; }
     // The virtual clock, or null for a real one.
     virtual VirtualClock* virtualClock() { return nullptr; }
@@ -123,15 +129,20 @@ public:
     // pictures, window sizes and mouse positions in events stay in picture pixels all the same.
     virtual std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height,
                                                         const char* title) = 0;
+    // The display scale the program asks for: 1 … 4, or kAutoDisplayScale for the one that suits
+    // the display. The windows made afterwards get it as DisplayScaleRule says (display_scale.h).
+    void requestDisplayScale(int factor) { m_displayScale.request(factor); }
 
-    // Takes the next input event without waiting; false when none is waiting.
+    // The loop's one way into the machine, for GetMessage, PeekMessage and a virtual run alike:
+    // runs the deadline callbacks that are due and takes in the input that waits, for pollInput.
+    // With `wait`, when no callback was due, it sleeps until input arrives, wake() is called or
+    // the next deadline is due; the callbacks then due run in the next pump, after the input that
+    // came before them has been taken. A waiting pump returns at once when input is waiting
+    // already or a wake() is pending.
+    virtual void pump(bool wait) = 0;
+    // Hands out the next input event a pump took in, without waiting; false when none is waiting.
     virtual bool pollInput(InputEvent& out) = 0;
-    // Runs the deadline callbacks that are due; with none, sleeps until an input event is waiting,
-    // wake() is called or the next deadline is due, whose callbacks run in this call or the next
-    // (after the input that came before them has been taken). Returns at once when input is
-    // waiting already or a wake() is pending.
-    virtual void waitForEvent() = 0;
-    // Ends the current or next waitForEvent. Any thread (the message queue calls it after a post).
+    // Ends the current or next waiting pump. Any thread.
     virtual void wake() = 0;
 
     // Ends the sound playing, then plays the WAV file at `path` asynchronously. `name` is what the
@@ -146,13 +157,25 @@ public:
     // Reads the joystick now; false when there is no such joystick.
     virtual bool joystickState(int index, JoystickState& out) = 0;
 
+    // Whether the desktop's screensaver may start. The platform holds it off (false) only while
+    // the program runs something the player watches without touching the desktop's input — a
+    // game's periodic tick, a joystick capture — and allows it again (true, the default) when
+    // that ends.
+    virtual void allowScreensaver(bool allowed) = 0;
+
     // A message box is about to be shown; the platform draws and runs it in a window of its own.
     // A backend that answers boxes itself (the headless one records them) returns true with the
     // answer, and the box is not shown.
     virtual bool answerMessageBox(const char* text, const char* caption, UINT uType, int& answer);
 
+protected:
+    // What createWindow asks for the new window's factor.
+    DisplayScaleRule& displayScaleRule() { return m_displayScale; }
+    const DisplayScaleRule& displayScaleRule() const { return m_displayScale; }
+
 private:
     DeadlineList m_deadlines;
+    DisplayScaleRule m_displayScale;
 };
 
 // Makes `backend` the one the platform uses (not owned; null uninstalls). A program does this once

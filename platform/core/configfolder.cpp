@@ -1,6 +1,7 @@
 #include "configfolder.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +29,23 @@ std::string PasswordDatabaseHome()
     }
 }
 
+// A folder that a superuser's run has made in a user's folder becomes the user's, as one of
+// root's (0700) would shut the user out of the user's own settings.
+void GiveToParentsOwner(const char* pszFolder)
+{
+    if (::geteuid() != 0)
+        return;
+    std::string strParent(pszFolder);
+    const std::size_t nSlash = strParent.find_last_of('/', strParent.find_last_not_of('/'));
+    strParent = nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : strParent.substr(0, nSlash);
+    struct stat parent {}, made {};
+    if (::stat(strParent.c_str(), &parent) != 0 || ::stat(pszFolder, &made) != 0
+        || (parent.st_uid == made.st_uid && parent.st_gid == made.st_gid))
+        return;
+    if (::chown(pszFolder, parent.st_uid, parent.st_gid) != 0)
+        return;     // stays root's; the write that follows works all the same
+}
+
 } // namespace
 
 std::string UserConfigFolder(const char* pszProgram)
@@ -42,4 +60,36 @@ std::string UserConfigFolder(const char* pszProgram)
     if (strHome.empty())
         return {};
     return strHome + "/.config/" + pszProgram;
+}
+
+bool MakeConfigFolder(const std::string& strFolder)
+{
+    if (strFolder.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    auto made = [](const char* pszFolder) {
+        if (::mkdir(pszFolder, 0700) == 0) {
+            GiveToParentsOwner(pszFolder);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+        struct stat st {};
+        if (::stat(pszFolder, &st) == 0 && S_ISDIR(st.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    };
+    if (made(strFolder.c_str()))
+        return true;
+    if (errno != ENOENT)
+        return false;
+    // Only the folders that are missing are made, from the top down.
+    const std::size_t nSlash = strFolder.find_last_of('/', strFolder.find_last_not_of('/'));
+    if (nSlash == std::string::npos || nSlash == 0) {
+        errno = ENOENT;
+        return false;
+    }
+    return MakeConfigFolder(strFolder.substr(0, nSlash)) && made(strFolder.c_str());
 }

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -164,6 +165,19 @@ int CreateLockedTemporary(const fs::path& target, std::string& strTemp)
     return -1;
 }
 
+// Gives the new file the old one's owner and group where this process may: a superuser gives
+// both, an ordinary user at most a group of its own. What may not be given stays this process's.
+void KeepOwner(int fd, const struct stat& old)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
+        return;
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0 || now.st_gid == old.st_gid)
+        return;
+    if (::fchown(fd, uid_t(-1), old.st_gid) != 0)
+        return;     // the group stays this process's too
+}
+
 } // namespace
 
 FileRead ReadFileContents(LPCTSTR pszFileName, std::size_t nLimit, std::string& strContents)
@@ -229,15 +243,18 @@ BOOL ReplaceFileContents(LPCTSTR pszFileName, const void* pData, std::size_t nSi
             errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
             return FALSE;
         }
+        // Contents that are already there are not written again: the game rewrites unchanged
+        // settings at every start, and the flush to the disk below would cost it its start-up
+        // time. They are compared through a descriptor opened for reading only, so a read-only
+        // file that already holds them is fine.
+        const Descriptor current(OpenToRead(target.c_str()));
+        if (current.Get() >= 0 && SameContents(current.Get(), pData, nSize))
+            return TRUE;
         // A file that may not be written is left alone, as writing it in place would fail;
         // the rename would otherwise replace it regardless of its permissions.
         const Descriptor probe(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         if (probe.Get() < 0)
             return FALSE;
-        // Contents that are already there are not written again: the game rewrites unchanged
-        // settings at every start, and the flush to the disk below would cost it its start-up time.
-        if (SameContents(probe.Get(), pData, nSize))
-            return TRUE;
     }
 
     std::string strTemp;
@@ -247,10 +264,19 @@ BOOL ReplaceFileContents(LPCTSTR pszFileName, const void* pData, std::size_t nSi
     // The new contents must be on the disk before the rename makes them the settings file,
     // or a power cut right after the rename could leave an empty file behind. The lock is held
     // until the descriptor closes, after the rename.
-    bool bOk = WriteAll(temp.Get(), pData, nSize) && ::fsync(temp.Get()) == 0;
-    if (bOk && bExists)
+    bool bOk = WriteAll(temp.Get(), pData, nSize);
+    if (bOk && bExists) {
+        // The owner first: giving a file away clears its set-id bits, which the mode then restores.
+        KeepOwner(temp.Get(), old);
         (void)::fchmod(temp.Get(), old.st_mode & 07777);
-    bOk = bOk && ::rename(strTemp.c_str(), target.c_str()) == 0;
+    } else if (bOk && ::geteuid() == 0) {
+        // A new file that a superuser's run makes in a user's folder is the user's, as a file
+        // of root's there would shut the user out of the user's own settings.
+        struct stat folder {};
+        if (::stat(target.has_parent_path() ? target.parent_path().c_str() : ".", &folder) == 0)
+            KeepOwner(temp.Get(), folder);
+    }
+    bOk = bOk && ::fsync(temp.Get()) == 0 && ::rename(strTemp.c_str(), target.c_str()) == 0;
     if (!bOk) {
         const int nError = errno;
         ::unlink(strTemp.c_str());
@@ -258,4 +284,59 @@ BOOL ReplaceFileContents(LPCTSTR pszFileName, const void* pData, std::size_t nSi
         return FALSE;
     }
     return TRUE;
+}
+
+void RemoveLeftTemporaries(LPCTSTR pszFileName)
+{
+    fs::path target;
+    if (pszFileName != nullptr && *pszFileName != '\0' && FollowLinks(pszFileName, target))
+        RemoveStaleTemporaries(target);
+}
+
+FileUpdateLock::FileUpdateLock(LPCTSTR pszFileName, unsigned nWaitMs)
+{
+    fs::path target;
+    if (pszFileName == nullptr || !FollowLinks(pszFileName, target)) {
+        m_bHeld = true;     // nothing to lock: the write that follows fails and says why
+        return;
+    }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_bHeld = true;
+        return;
+    }
+    // flock has no timeout: the lock is tried again after sleeps that grow to 16 ms.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nWaitMs);
+    unsigned nSleepMs = 1;
+    for (;;) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+            m_bHeld = true;
+            return;
+        }
+        const int nError = errno;
+        if (nError == EINTR)
+            continue;
+        // A lock that cannot be had for another reason than a holder (a file system without
+        // locks) does not stop the update either.
+        if (nError != EWOULDBLOCK) {
+            m_bHeld = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(nSleepMs));
+        nSleepMs = nSleepMs < 16 ? nSleepMs * 2 : 16;
+    }
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+FileUpdateLock::~FileUpdateLock()
+{
+    if (m_fd >= 0) {
+        const int nError = errno;
+        ::close(m_fd);      // releases the lock
+        errno = nError;
+    }
 }

@@ -4,6 +4,7 @@
 // Windows ascent + descent), a negative one the em height; a non-zero width is the average
 // character width, reached by scaling the face horizontally.
 
+#include "font_start.h"
 #include "gdi_fonts.h"
 #include "utf8.h"
 

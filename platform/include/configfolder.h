@@ -8,3 +8,10 @@
 // <home>/.config/<program>, home being $HOME or, when HOME is unset or empty, the real user's
 // home folder in the password database. Empty when there is no home at all.
 std::string UserConfigFolder(const char* pszProgram);
+
+// Creates the folder and every missing folder above it, each with mode 0700 (less the umask), as
+// the XDG rules ask for the folders a program makes for its settings; under a superuser each
+// gets the owner and group of the folder it is made in. True when the folder is there, made now
+// or before; false with errno saying why not (ENOTDIR where a file stands in the way, EACCES
+// where a folder may not be written).
+bool MakeConfigFolder(const std::string& strFolder);

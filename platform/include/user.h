@@ -13,7 +13,7 @@
 
 #include "cstring.h"
 #include "gdi.h"
-#include "msgbox.h"
+#include "message_box.h"
 #include "wintypes.h"
 
 #include <cstdint>
@@ -102,12 +102,12 @@ BOOL PtInRect(LPCRECT lprc, POINT pt);
 // Limits the posted messages waiting at once to cMessagesMax (default 10000). FALSE for a size
 // below 1 or when more messages than that are waiting already.
 BOOL SetMessageQueue(int cMessagesMax);
-// Puts a message at the end of the queue of hWnd's thread; FALSE (message lost, queue unchanged)
-// when that queue is full or hWnd is not a window. Any thread.
+// Puts a message at the end of the queue; FALSE (message lost, queue unchanged) when the queue is
+// full or hWnd is not a window. Like every call here, on the message loop's thread only.
 BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 // Calls the window's WindowProc now and returns its result; 0 when hWnd is not a window.
 LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
-// Asks the thread's message loop to end: GetMessage returns FALSE with WM_QUIT once the posted
+// Asks the message loop to end: GetMessage returns FALSE with WM_QUIT once the posted
 // messages before it are taken. Never fails, even with a full queue.
 void PostQuitMessage(int nExitCode);
 // Takes the next message for hWnd (null: any) with wMsgFilterMin <= message <= wMsgFilterMax (0, 0:
@@ -161,12 +161,13 @@ BOOL DestroyAcceleratorTable(HACCEL hAccel);
 int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg);
 
 // Icons are "ICON" resources: 24-bit BMP pictures, pure black transparent, named "<name>-16",
-// "<name>-32" and "<name>-64" (or just "<name>"). Null when none of them exists or can be read.
+// "<name>-32", "<name>-48", "<name>-64" and "<name>-128" (or just "<name>"). Null when none of
+// them exists or can be read.
 HICON LoadIcon(HINSTANCE hInstance, LPCTSTR lpIconName);
 BOOL DestroyIcon(HICON hIcon);
-// Size (0 for none) and pixels of the icon's picture of that size, else of the next bigger one,
-// else of the biggest; for tests and the backend.
-int GetIconPicture(HICON hIcon, int size, const std::uint32_t** pixels);
+// The icon's pictures, smallest first: the size of picture `index` and its pixels (size × size),
+// 0 past the last one; for tests and the window's icon.
+int GetIconPictureAt(HICON hIcon, int index, const std::uint32_t** pixels);
 
 // Registers a window class with this icon and returns its name (valid for the whole run); the same
 // icon gives the same name. Every window has its own DC, kept for its whole life, as CS_OWNDC asks

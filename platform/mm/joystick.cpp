@@ -1,6 +1,7 @@
 #include "mm.h"
 
 #include "backend.h"
+#include "screensaver.h"
 #include "user.h"
 
 #include <algorithm>
@@ -101,13 +102,18 @@ MMRESULT joySetCapture(HWND hwnd, UINT uJoyID, UINT uPeriod, BOOL fChanged)
     if (!backend.joystickState(int(uJoyID), probe))
         return JOYERR_UNPLUGGED;
     Capture& capture = s_captures[uJoyID];
-    // A capture whose window is gone has ended with its window.
+    // A capture whose window is gone has ended with its window; its hold on the screensaver
+    // passes to the new one.
     if (capture.deadline && IsWindow(capture.hwnd))
         return JOYERR_NOCANDO;
+    const bool held = capture.deadline != 0;
     backend.deadlines().remove(capture.deadline);
     capture = Capture { hwnd, uJoyID, fChanged != FALSE };
     UINT period = std::clamp(uPeriod, kPeriodMin, kPeriodMax);
     capture.deadline = backend.deadlines().add(backend.now() + period, period, [&capture] { Poll(capture); });
+    // Joystick play gives the desktop no input that would keep the screensaver away.
+    if (!held)
+        HoldScreensaver();
     return JOYERR_NOERROR;
 }
 
@@ -117,7 +123,11 @@ MMRESULT joyReleaseCapture(UINT uJoyID)
         return JOYERR_PARMS;
     if (uJoyID >= kCapturable)
         return JOYERR_NOERROR;
-    qrx::CurrentBackend().deadlines().remove(s_captures[uJoyID].deadline);
-    s_captures[uJoyID] = Capture {};
+    Capture& capture = s_captures[uJoyID];
+    if (capture.deadline) {
+        qrx::CurrentBackend().deadlines().remove(capture.deadline);
+        ReleaseScreensaver();
+    }
+    capture = Capture {};
     return JOYERR_NOERROR;
 }

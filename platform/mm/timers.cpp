@@ -1,6 +1,7 @@
 #include "mm.h"
 
 #include "backend.h"
+#include "screensaver.h"
 
 #include <map>
 
@@ -10,9 +11,14 @@ constexpr UINT kPeriodMin = 1;
 constexpr UINT kPeriodMax = 1000000;
 
 // An event timer is an entry of the loop's deadline list; its callback runs on the loop's thread.
-std::map<UINT, int>& Timers()  // event id → deadline id
+// A periodic one is a game's tick: it holds off the screensaver while it runs.
+struct EventTimer {
+    int deadline = 0;
+    bool periodic = false;
+};
+std::map<UINT, EventTimer>& Timers()  // by event id
 {
-    static std::map<UINT, int> timers;
+    static std::map<UINT, EventTimer> timers;
     return timers;
 }
 std::map<UINT, int>& PeriodRequests()
@@ -58,11 +64,14 @@ MMRESULT timeSetEvent(UINT uDelay, UINT, LPTIMECALLBACK lpTimeProc, DWORD_PTR dw
     const bool periodic = (fuEvent & TIME_PERIODIC) != 0;
     qrx::Backend& backend = qrx::CurrentBackend();
     // A one-shot entry is gone from the list before its call; its id goes with it.
-    Timers()[id] = backend.deadlines().add(backend.now() + uDelay, periodic ? uDelay : 0, [=] {
+    const int deadline = backend.deadlines().add(backend.now() + uDelay, periodic ? uDelay : 0, [=] {
         if (!periodic)
             Timers().erase(id);
         lpTimeProc(id, 0, dwUser, 0, 0);
     });
+    Timers()[id] = EventTimer { deadline, periodic };
+    if (periodic)
+        HoldScreensaver();
     return id;
 }
 
@@ -71,7 +80,10 @@ MMRESULT timeKillEvent(UINT uTimerID)
     auto it = Timers().find(uTimerID);
     if (it == Timers().end())
         return MMSYSERR_INVALPARAM;
-    qrx::CurrentBackend().deadlines().remove(it->second);
+    qrx::CurrentBackend().deadlines().remove(it->second.deadline);
+    const bool periodic = it->second.periodic;
     Timers().erase(it);
+    if (periodic)
+        ReleaseScreensaver();
     return TIMERR_NOERROR;
 }

@@ -2,12 +2,16 @@
 // what happens on every tick. See Usage() for the options and the output format.
 
 #include "gamesession.h"
+#include "standard_streams.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -29,12 +33,14 @@ Options:
                       (p: pause or continue), quit; may be repeated. Without any --command the
                       game is started at time 0.
   --mouse MS:X,...    mouse script: at time MS the mouse moves to client x X (y 300); a list of
-                      MS:X pairs separated by commas, in time order
+                      MS:X pairs separated by commas, in time order; X from -32768 to 32767
+                      (the window system hands the game x as a 16-bit number)
   --track             built-in tracker: before every tick the mouse is put where the paddle's
                       centre is under the ball's centre
   --joystick MS:D,... joystick script: from time MS the joystick's x deflection is D thousandths
                       (-1000 .. 1000); chooses joystick control at time 0
-  --config DIR        use DIR as the configuration folder (the settings file is DIR/quarrix/quarrix.ini)
+  --config DIR        use DIR as the configuration folder (the settings file is DIR/quarrix/quarrix.ini);
+                      a relative DIR is taken from the current folder
   --title             start no game by itself (the title screen stays until a --command start)
   --screen FILE       at the end write the client area (592 x 405) to FILE: PNG when the name
                       ends in .png, otherwise binary PPM
@@ -56,13 +62,23 @@ A line beginning with "#" names the columns first; at the end one line
   # end T SCORE HIGH BALLS STATE
 gives the final time and numbers, STATE being title, running, paused or over.
 
-Exit status: 0 after the run, 1 when the game failed or a picture could not be written, 2 for a
-bad option (numbers are whole decimal numbers in range, with a sign only where one is allowed).
+Exit status: 0 after the run, 1 when the game failed, a picture or the output could not be
+written, 2 for a bad option (numbers are whole decimal numbers in range, with a sign only where
+one is allowed).
 )";
 
 const char* const s_pszNumber = "a whole number from 0 to 4294967295";
-const char* const s_pszScript = "MS:V pairs separated by commas, MS a whole number from 0 to 4294967295, "
-                                "V one from -2147483648 to 2147483647";
+const char* const s_pszMouseScript = "MS:X pairs separated by commas, MS a whole number from 0 to 4294967295, "
+                                     "X one from -32768 to 32767";
+const char* const s_pszJoystickScript = "MS:D pairs separated by commas, MS a whole number from 0 to 4294967295, "
+                                        "D one from -1000 to 1000";
+
+// The client x the game can be given: the window system packs it into 16 signed bits.
+constexpr int kMinMouseX = -32768;
+constexpr int kMaxMouseX = 32767;
+// The joystick's deflection in thousandths.
+constexpr int kMinJoystick = -1000;
+constexpr int kMaxJoystick = 1000;
 
 struct TimedValue {
     unsigned int nMs;
@@ -72,6 +88,21 @@ struct TimedValue {
 struct TimedCommand {
     unsigned int nMs;
     UINT nID;
+};
+
+// What the command line asks for.
+struct Options {
+    unsigned int nSeed = 1;
+    unsigned int nDuration = 10000;
+    std::vector<TimedCommand> aCommands;
+    std::vector<TimedValue> aMouse;
+    std::vector<TimedValue> aJoystick;
+    bool bTrack = false;
+    bool bTitle = false;
+    bool bQuiet = false;
+    std::string strScreen;
+    std::string strWindow;
+    std::string strConfig;      // absolute; empty for a fresh temporary folder
 };
 
 // A whole number of the type's range written in decimal digits only (a sign only where the type
@@ -92,8 +123,8 @@ bool ParseUnsigned(std::string_view str, unsigned int& n)
     return ParseNumber(str, n);
 }
 
-// "MS:V,MS:V,..." with integer values.
-bool ParseScript(std::string_view str, std::vector<TimedValue>& out)
+// "MS:V,MS:V,..." with integer values from nMin to nMax.
+bool ParseScript(std::string_view str, int nMin, int nMax, std::vector<TimedValue>& out)
 {
     for (;;) {
         std::size_t nEnd = str.find(',');
@@ -101,7 +132,7 @@ bool ParseScript(std::string_view str, std::vector<TimedValue>& out)
         std::size_t nColon = strPair.find(':');
         TimedValue value {};
         if (nColon == std::string_view::npos || !ParseNumber(strPair.substr(0, nColon), value.nMs)
-            || !ParseNumber(strPair.substr(nColon + 1), value.nValue))
+            || !ParseNumber(strPair.substr(nColon + 1), value.nValue) || value.nValue < nMin || value.nValue > nMax)
             return false;
         out.push_back(value);
         if (nEnd == std::string_view::npos)
@@ -161,22 +192,21 @@ int FailValue(const char* pszOption, const char* pszValue, const char* pszExpect
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Everything printed reached the output; otherwise says so and gives status 1.
+int FinishOutput(int nResult)
 {
-    unsigned int nSeed = 1;
-    unsigned int nDuration = 10000;
-    std::vector<TimedCommand> aCommands;
-    std::vector<TimedValue> aMouse;
-    std::vector<TimedValue> aJoystick;
-    bool bTrack = false;
-    bool bTitle = false;
-    bool bQuiet = false;
-    std::string strScreen;
-    std::string strWindow;
-    std::string strConfig;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int nError = errno;
+        std::fprintf(stderr, "quarrix-sim: cannot write the output: %s\n", nError != 0 ? std::strerror(nError) : "write error");
+        return 1;
+    }
+    return nResult;
+}
 
+// Reads the command line into options. Empty when the run goes ahead, otherwise the status to
+// end with (0 after --help, 2 for a bad option, which has been told).
+std::optional<int> ParseOptions(int argc, char** argv, Options& options)
+{
     for (int i = 1; i < argc; ++i) {
         std::string strArg = argv[i];
         auto value = [&](const char*& psz) {
@@ -185,117 +215,190 @@ int main(int argc, char** argv)
             psz = argv[++i];
             return true;
         };
+        // A file or folder: there, not empty and not the next option.
+        auto name = [&](const char*& psz) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0' || std::strncmp(argv[i + 1], "--", 2) == 0)
+                return false;
+            psz = argv[++i];
+            return true;
+        };
         const char* psz = ""; // what a bad option's message shows: empty when its value is missing
         if (strArg == "--help" || strArg == "-h") {
             std::fputs(s_pszUsage, stdout);
-            return 0;
+            return FinishOutput(0);
         } else if (strArg == "--seed") {
-            if (!value(psz) || !ParseUnsigned(psz, nSeed))
+            if (!value(psz) || !ParseUnsigned(psz, options.nSeed))
                 return FailValue("--seed", psz, s_pszNumber);
         } else if (strArg == "--duration") {
-            if (!value(psz) || !ParseUnsigned(psz, nDuration))
+            if (!value(psz) || !ParseUnsigned(psz, options.nDuration))
                 return FailValue("--duration", psz, s_pszNumber);
         } else if (strArg == "--command") {
             TimedCommand command {};
             if (!value(psz) || !ParseCommand(psz, command))
                 return FailValue("--command", psz, "MS:NAME, MS a whole number from 0 to 4294967295, NAME start, pause or quit");
-            aCommands.push_back(command);
+            options.aCommands.push_back(command);
         } else if (strArg == "--mouse") {
-            if (!value(psz) || !ParseScript(psz, aMouse))
-                return FailValue("--mouse", psz, s_pszScript);
+            if (!value(psz) || !ParseScript(psz, kMinMouseX, kMaxMouseX, options.aMouse))
+                return FailValue("--mouse", psz, s_pszMouseScript);
         } else if (strArg == "--joystick") {
-            if (!value(psz) || !ParseScript(psz, aJoystick))
-                return FailValue("--joystick", psz, s_pszScript);
+            if (!value(psz) || !ParseScript(psz, kMinJoystick, kMaxJoystick, options.aJoystick))
+                return FailValue("--joystick", psz, s_pszJoystickScript);
         } else if (strArg == "--title") {
-            bTitle = true;
+            options.bTitle = true;
         } else if (strArg == "--track") {
-            bTrack = true;
+            options.bTrack = true;
         } else if (strArg == "--quiet") {
-            bQuiet = true;
+            options.bQuiet = true;
         } else if (strArg == "--screen") {
-            if (!value(psz))
+            if (!name(psz))
                 return Fail("missing file name", "--screen");
-            strScreen = psz;
+            options.strScreen = psz;
         } else if (strArg == "--window") {
-            if (!value(psz))
+            if (!name(psz))
                 return Fail("missing file name", "--window");
-            strWindow = psz;
+            options.strWindow = psz;
         } else if (strArg == "--config") {
-            if (!value(psz))
+            if (!name(psz))
                 return Fail("missing folder", "--config");
-            strConfig = psz;
+            // The game takes only an absolute XDG_CONFIG_HOME; a relative one would be ignored
+            // and the user's own settings used.
+            std::error_code error;
+            const std::filesystem::path folder = std::filesystem::absolute(psz, error);
+            if (error)
+                return Fail("cannot resolve the folder", psz);
+            options.strConfig = folder.string();
         } else {
             return Fail("unknown option", argv[i]);
         }
     }
-    if (aCommands.empty() && !bTitle)
-        aCommands.push_back({0, ID_GAME_START});
+    if (options.aCommands.empty() && !options.bTitle)
+        options.aCommands.push_back({0, ID_GAME_START});
+    return std::nullopt;
+}
 
-    // The user's own settings stay untouched: a fresh folder unless one was named.
-    std::filesystem::path pathTemp;
-    if (strConfig.empty()) {
+// The temporary settings folder of a run without --config, removed with its contents at the end.
+class TemporaryConfigFolder {
+public:
+    TemporaryConfigFolder() = default;
+    ~TemporaryConfigFolder()
+    {
+        if (!m_path.empty()) {
+            std::error_code error;
+            std::filesystem::remove_all(m_path, error);
+        }
+    }
+    TemporaryConfigFolder(const TemporaryConfigFolder&) = delete;
+    TemporaryConfigFolder& operator=(const TemporaryConfigFolder&) = delete;
+
+    // Makes a fresh folder; false, with the name tried in Path(), when none can be made.
+    bool Make()
+    {
         std::error_code error;
         std::random_device random;
         do {
-            pathTemp = std::filesystem::temp_directory_path(error) / ("quarrix-sim-" + std::to_string(random()));
-        } while (!error && !std::filesystem::create_directory(pathTemp, error) && !error);
-        if (error)
-            return Fail("cannot make a settings folder", pathTemp.c_str());
-        strConfig = pathTemp.string();
+            m_path = std::filesystem::temp_directory_path(error) / ("quarrix-sim-" + std::to_string(random()));
+        } while (!error && !std::filesystem::create_directory(m_path, error) && !error);
+        if (error) {
+            m_tried = m_path;
+            m_path.clear();
+            return false;
+        }
+        return true;
     }
-    ::setenv("XDG_CONFIG_HOME", strConfig.c_str(), 1);
+    const std::filesystem::path& Path() const { return m_path.empty() ? m_tried : m_path; }
+
+private:
+    std::filesystem::path m_path;
+    std::filesystem::path m_tried;
+};
+
+// Runs the game for the options' duration, feeding commands, mouse and joystick input at their
+// times and printing each tick unless quiet. Whether a game was started.
+bool RunSession(GameSession& session, const Options& options)
+{
+    if (!options.aJoystick.empty())
+        session.Command(ID_CONTROL_JOYSTICK);
+    std::printf("# T X Y VX VY PADDLE SCORE HIGH BALLS R0..R14 (seed %u)\n", options.nSeed);
+    if (!options.bQuiet)
+        session.Wnd().m_fnAfterTick = [&session] { PrintTick(session); };
+
+    const std::vector<TimedCommand>& aCommands = options.aCommands;
+    const std::vector<TimedValue>& aMouse = options.aMouse;
+    const std::vector<TimedValue>& aJoystick = options.aJoystick;
+    std::size_t nNextCommand = 0, nNextMouse = 0, nNextJoystick = 0;
+    int nTrackedX = -1;
+    bool bStarted = false;
+    for (unsigned int nMs = 0; nMs <= options.nDuration && session.IsWindowAlive(); ++nMs) {
+        while (nNextCommand < aCommands.size() && aCommands[nNextCommand].nMs <= nMs) {
+            bStarted = bStarted || aCommands[nNextCommand].nID == ID_GAME_START;
+            session.Command(aCommands[nNextCommand++].nID);
+        }
+        while (nNextMouse < aMouse.size() && aMouse[nNextMouse].nMs <= nMs)
+            session.MouseMove(aMouse[nNextMouse++].nValue, 300);
+        while (nNextJoystick < aJoystick.size() && aJoystick[nNextJoystick].nMs <= nMs)
+            session.SetJoystickX(aJoystick[nNextJoystick++].nValue);
+        if (!session.IsWindowAlive())
+            break;
+        if (options.bTrack) {
+            CQRXWnd& wnd = session.Wnd();
+            int nX = wnd.GetBall().GetX() + wnd.GetBall().GetWidth() / 2 - wnd.GetPaddle().GetWidth() / 2;
+            if (nX != nTrackedX) {
+                session.MouseMove(nX, 300);
+                nTrackedX = nX;
+            }
+        }
+        if (nMs < options.nDuration)
+            session.Advance(1);
+    }
+    return bStarted;
+}
+
+// The end line, then the pictures asked for. 1 when a picture could not be written.
+int WriteResults(GameSession& session, const Options& options, bool bStarted)
+{
+    if (!session.IsWindowAlive()) {
+        std::printf("# end %u - - - closed\n", session.Now());
+        return 0;
+    }
+    CQRXWnd& wnd = session.Wnd();
+    const char* pszState = wnd.IsRunning() ? "running" : wnd.IsActive() ? "paused" : bStarted ? "over" : "title";
+    std::printf("# end %u %d %d %d %s\n", session.Now(), wnd.GetScore(), wnd.GetHighscore(), wnd.GetBalls(), pszState);
+    int nResult = 0;
+    if (!options.strScreen.empty() && !WriteImageFile(options.strScreen, session.ClientImage())) {
+        std::fprintf(stderr, "quarrix-sim: cannot write %s\n", options.strScreen.c_str());
+        nResult = 1;
+    }
+    if (!options.strWindow.empty() && !WriteImageFile(options.strWindow, session.PresentedImage())) {
+        std::fprintf(stderr, "quarrix-sim: cannot write %s\n", options.strWindow.c_str());
+        nResult = 1;
+    }
+    return nResult;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!PrepareStandardStreams())
+        return 1;
+    Options options;
+    if (std::optional<int> nStatus = ParseOptions(argc, argv, options))
+        return *nStatus;
+
+    // The user's own settings stay untouched: a fresh folder unless one was named.
+    TemporaryConfigFolder temporary;
+    if (options.strConfig.empty()) {
+        if (!temporary.Make())
+            return Fail("cannot make a settings folder", temporary.Path().c_str());
+        options.strConfig = temporary.Path().string();
+    }
+    ::setenv("XDG_CONFIG_HOME", options.strConfig.c_str(), 1);
 
     int nResult = 0;
     try {
-        GameSession session(nSeed);
-        if (!aJoystick.empty())
-            session.Command(ID_CONTROL_JOYSTICK);
-        std::printf("# T X Y VX VY PADDLE SCORE HIGH BALLS R0..R14 (seed %u)\n", nSeed);
-        if (!bQuiet)
-            session.Wnd().m_fnAfterTick = [&session] { PrintTick(session); };
-
-        std::size_t nNextCommand = 0, nNextMouse = 0, nNextJoystick = 0;
-        int nTrackedX = -1;
-        bool bStarted = false;
-        for (unsigned int nMs = 0; nMs <= nDuration && session.IsWindowAlive(); ++nMs) {
-            while (nNextCommand < aCommands.size() && aCommands[nNextCommand].nMs <= nMs) {
-                bStarted = bStarted || aCommands[nNextCommand].nID == ID_GAME_START;
-                session.Command(aCommands[nNextCommand++].nID);
-            }
-            while (nNextMouse < aMouse.size() && aMouse[nNextMouse].nMs <= nMs)
-                session.MouseMove(aMouse[nNextMouse++].nValue, 300);
-            while (nNextJoystick < aJoystick.size() && aJoystick[nNextJoystick].nMs <= nMs)
-                session.SetJoystickX(aJoystick[nNextJoystick++].nValue);
-            if (!session.IsWindowAlive())
-                break;
-            if (bTrack) {
-                CQRXWnd& wnd = session.Wnd();
-                int nX = wnd.GetBall().GetX() + wnd.GetBall().GetWidth() / 2 - wnd.GetPaddle().GetWidth() / 2;
-                if (nX != nTrackedX) {
-                    session.MouseMove(nX, 300);
-                    nTrackedX = nX;
-                }
-            }
-            if (nMs < nDuration)
-                session.Advance(1);
-        }
-
-        if (session.IsWindowAlive()) {
-            CQRXWnd& wnd = session.Wnd();
-            const char* pszState = wnd.IsRunning() ? "running" : wnd.IsActive() ? "paused" : bStarted ? "over" : "title";
-            std::printf("# end %u %d %d %d %s\n", session.Now(), wnd.GetScore(), wnd.GetHighscore(),
-                        wnd.GetBalls(), pszState);
-            if (!strScreen.empty() && !WriteImageFile(strScreen, session.ClientImage())) {
-                std::fprintf(stderr, "quarrix-sim: cannot write %s\n", strScreen.c_str());
-                nResult = 1;
-            }
-            if (!strWindow.empty() && !WriteImageFile(strWindow, session.PresentedImage())) {
-                std::fprintf(stderr, "quarrix-sim: cannot write %s\n", strWindow.c_str());
-                nResult = 1;
-            }
-        } else {
-            std::printf("# end %u - - - closed\n", session.Now());
-        }
+        GameSession session(options.nSeed);
+        const bool bStarted = RunSession(session, options);
+        nResult = WriteResults(session, options, bStarted);
     } catch (const exception& e) {
         std::fprintf(stderr, "quarrix-sim: %s\n", e.what());
         nResult = 1;
@@ -303,9 +406,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quarrix-sim: %s\n", e.what());
         nResult = 1;
     }
-    if (!pathTemp.empty()) {
-        std::error_code error;
-        std::filesystem::remove_all(pathTemp, error);
-    }
-    return nResult;
+    return FinishOutput(nResult);
 }

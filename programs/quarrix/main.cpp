@@ -2,10 +2,11 @@
 
 #include "CQRXApp.h"
 #include "CQRXWnd.h"
-#include "display_scale.h"
+#include "display_setting.h"
 #include "exceptions.h"
 #include "font_start.h"
 #include "sdl_backend.h"
+#include "standard_streams.h"
 
 #include <cstdio>
 #include <exception>
@@ -13,6 +14,8 @@
 
 int main()
 {
+    if (!PrepareStandardStreams())
+        return 1;
     std::unique_ptr<qrx::SdlBackend> pBackend = qrx::SdlBackend::Create();
     if (!pBackend)
         return 1;   // no display; Create has said why
@@ -22,8 +25,7 @@ int main()
     gdi::StartFontLookup();
     qrx::InstallBackend(pBackend.get());
     // The window is made at the scale the settings file asks for, fitted to the display.
-    CString strScale = CGameWnd::GetDisplayScaleSetting(CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile));
-    pBackend->requestDisplayScale(qrx::ParseDisplayScale(strScale));
+    pBackend->requestDisplayScale(ReadDisplayScaleSetting(CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile)));
     CQRXApp app;
     try {
         return RunApplication(app, SW_SHOWNORMAL);

@@ -1,5 +1,6 @@
 #include "Config.h"
 
+#include "configfolder.h"
 #include "wholefile.h"
 
 #include <cerrno>
@@ -21,6 +22,24 @@ void Tell(const std::string& strLine, bool bOnce)
         return;
     std::fprintf(stderr, "%s\n", strLine.c_str());
     std::fflush(stderr);
+}
+
+// Reads the settings file into strContents: empty when it was read or is missing, else why it
+// was not read.
+std::string ReadSettings(const char* pszFileName, std::string& strContents)
+{
+    switch (ReadFileContents(pszFileName, Config::s_nMaxFileSize, strContents)) {
+    case FileRead::done:
+    case FileRead::missing:
+        return {};
+    case FileRead::notRegular:
+        return "not a regular file";
+    case FileRead::tooLarge:
+        return "larger than 1 MiB";
+    case FileRead::failed:
+        break;
+    }
+    return std::strerror(errno);
 }
 
 } // namespace
@@ -48,27 +67,19 @@ Config::~Config()
 void Config::Load()
 {
     std::string strContents;
-    switch (ReadFileContents(m_strFileName.GetString(), s_nMaxFileSize, strContents)) {
-    case FileRead::done:
-        break;
-    case FileRead::missing:
-        return;
-    case FileRead::notRegular:
-        m_strReadProblem = "not a regular file";
-        break;
-    case FileRead::tooLarge:
-        m_strReadProblem = "larger than 1 MiB";
-        break;
-    case FileRead::failed:
-        m_strReadProblem = std::strerror(errno);
-        break;
-    }
+    m_strReadProblem = ReadSettings(m_strFileName.GetString(), strContents).c_str();
     if (m_strReadProblem.GetLength() > 0) {
         Tell(std::string("Settings file ") + m_strFileName.GetString() + " not read ("
                  + m_strReadProblem.GetString() + "); using the defaults",
              true);
         return;
     }
+    Parse(strContents);
+}
+
+void Config::Parse(const std::string& strContents)
+{
+    m_list.RemoveAll();
     std::istringstream in(strContents);
     RefString strSection("");
     RefString strLine;
@@ -145,17 +156,30 @@ int Config::GetInt(const RefString& strKey, int nDefault)
 
 void Config::Remove(const RefString& strKey)
 {
+    if (RemovePair(strKey))
+        m_changes.push_back(Change { true, m_strSection, strKey, RefString("") });
+}
+
+bool Config::RemovePair(const RefString& strKey)
+{
     const Pair* pPair = FindPair(strKey);
     if (!pPair)
-        return;
+        return false;
     const Pair found(*pPair);
     m_list.Remove(found);
     m_bModified = true;
+    return true;
 }
 
 void Config::Set(const RefString& strKey, const RefString& strValue)
 {
-    Remove(strKey);
+    SetPair(strKey, strValue);
+    m_changes.push_back(Change { false, m_strSection, strKey, strValue });
+}
+
+void Config::SetPair(const RefString& strKey, const RefString& strValue)
+{
+    RemovePair(strKey);
     m_bModified = true;
     const Pair newPair(m_strSection + "::" + strKey, strValue);
     // The new entry goes in front of its section's first entry, so a section stays together.
@@ -193,15 +217,8 @@ RefString Config::GetValueAt(int i) const
     return m_list.GetAt(unsigned(i)).Second();
 }
 
-void Config::Write()
+std::string Config::Contents()
 {
-    if (!m_bModified || m_strFileName.GetLength() == 0)
-        return;
-    const std::string strNotSaved = std::string("Settings not saved to ") + m_strFileName.GetString() + ": ";
-    if (m_strReadProblem.GetLength() > 0) {
-        Tell(strNotSaved + m_strReadProblem.GetString(), false);
-        return;
-    }
     std::ostringstream out;
     RefString strPrevious("");
     bool bFirst = true;
@@ -219,13 +236,63 @@ void Config::Write()
         out << strName << '=' << pPair->Second() << '\n';
         bFirst = false;
     }
-    const std::string strContents = out.str();
+    return out.str();
+}
 
-    // The settings folder is made when the file is first written.
-    std::error_code ec;
-    const std::filesystem::path parent = std::filesystem::path(m_strFileName.GetString()).parent_path();
-    if (!parent.empty())
-        std::filesystem::create_directories(parent, ec);
-    if (!ReplaceFileContents(m_strFileName.GetString(), strContents.data(), strContents.size()))
+void Config::Write()
+{
+    if (!m_bModified || m_strFileName.GetLength() == 0)
+        return;
+    const char* pszFileName = m_strFileName.GetString();
+    const std::string strNotSaved = std::string("Settings not saved to ") + pszFileName + ": ";
+    if (m_strReadProblem.GetLength() > 0) {
+        Tell(strNotSaved + m_strReadProblem.GetString(), false);
+        return;
+    }
+
+    // The settings folder is made when the file is first written; it also holds the lock.
+    const std::string strFolder = std::filesystem::path(pszFileName).parent_path().string();
+    if (!strFolder.empty() && !MakeConfigFolder(strFolder)) {
         Tell(strNotSaved + std::strerror(errno), false);
+        return;
+    }
+    const FileUpdateLock lock(pszFileName, s_nLockWaitMs);
+    if (!lock.isHeld()) {
+        Tell(strNotSaved + "another process kept it locked for more than 1 s", false);
+        return;
+    }
+    std::string strOld;
+    const std::string strProblem = ReadSettings(pszFileName, strOld);
+    if (!strProblem.empty()) {
+        Tell(strNotSaved + strProblem, false);
+        return;
+    }
+    // The changes are made again on the file as it is now, in the sections they were made in.
+    const RefString strSection = m_strSection;
+    Parse(strOld);
+    for (const Change& change : m_changes) {
+        m_strSection = change.strSection;
+        if (change.bRemove)
+            RemovePair(change.strKey);
+        else
+            SetPair(change.strKey, change.strValue);
+    }
+    m_strSection = strSection;
+
+    const std::string strContents = Contents();
+    if (strContents == strOld) {
+        // As it is already: nothing is opened for writing. What killed writers left goes even so.
+        RemoveLeftTemporaries(pszFileName);
+        return;
+    }
+    if (strContents.size() > s_nMaxFileSize) {
+        Tell(strNotSaved + "the new contents would be larger than 1 MiB", false);
+        return;
+    }
+    if (!ReplaceFileContents(pszFileName, strContents.data(), strContents.size())) {
+        Tell(strNotSaved + std::strerror(errno), false);
+        return;
+    }
+    m_changes.clear();
+    m_bModified = false;
 }

@@ -10,6 +10,8 @@
 #include "refobj.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 class Config {
 public:
@@ -42,23 +44,48 @@ public:
     RefString GetKeyAt(int i) const;                // "section::name"; empty outside the pairs
     RefString GetValueAt(int i) const;              // empty outside the pairs
 
-    // Rewrites the whole file when something changed. The new contents go to a temporary file
-    // beside it that is then renamed over it, so the old file stays whole if writing fails.
-    // A failure loses the changes and is told on the error output with its reason. A file that
-    // was there but could not be read is not replaced, as its contents would be lost.
+    // Stores the changes. Under a lock that other processes writing the file respect, the file
+    // is read again as it is now, the changes made since it was first read are made again on
+    // it (so changes that another process stored meanwhile are kept), and the file is
+    // rewritten whole when that gives other contents; otherwise nothing is written. The new
+    // contents go to a temporary file beside it that is then renamed over it, so the old file
+    // stays whole if writing fails. Its folders are made (0700) when missing. A failure loses
+    // the changes and is told on the error output with its reason: a file that was there but
+    // could not be read is not replaced, as its contents would be lost; contents that would
+    // pass s_nMaxFileSize are not written, as they could not be read back; a lock that another
+    // process holds for longer than s_nLockWaitMs is not waited for any longer.
     void Write();
+
+    // How long Write waits for another process's lock on the file, in milliseconds.
+    static constexpr unsigned s_nLockWaitMs = 1000;
 
 protected:
     typedef PairT<RefString, RefString> Pair;
+
+    // A change as it was made (the section current then), to be made again by Write.
+    struct Change {
+        bool bRemove;
+        RefString strSection;
+        RefString strKey;
+        RefString strValue;
+    };
 
     Pair* FindPair(const RefString& strKey);
     // Splits "section::name" at the first "::"; without one the section is empty.
     static void SplitKey(const RefString& strQualified, RefString& strSection, RefString& strName);
     void Load();
+    // Fills m_list from the contents of a settings file.
+    void Parse(const std::string& strContents);
+    // The contents of the file that m_list makes.
+    std::string Contents();
+    // Remove and Set on m_list, without recording the change.
+    bool RemovePair(const RefString& strKey);
+    void SetPair(const RefString& strKey, const RefString& strValue);
 
     RefString m_strFileName;
     RefString m_strSection;
     ListT<Pair> m_list;
     bool m_bModified;
     RefString m_strReadProblem;     // why the file that is there was not read; empty otherwise
+    std::vector<Change> m_changes;  // made since the file was read, in order
 };

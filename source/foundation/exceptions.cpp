@@ -1,6 +1,6 @@
 #include "exceptions.h"
 
-#include "msgbox.h"
+#include "message_box.h"
 
 #include <cstdio>
 #include <cstdlib>

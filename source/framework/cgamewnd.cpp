@@ -156,17 +156,6 @@ CString CGameWnd::SettingsFilePath(const CString& strName)
     return CString((strFolder + "/" + pszName).c_str());
 }
 
-CString CGameWnd::GetDisplayScaleSetting(const CString& strPath)
-{
-    // Only read, so never written back.
-    Config config(static_cast<LPCTSTR>(strPath));
-    config.SetSection("Display");
-    const RefString* pValue = config.GetValue("Scale");
-    if (pValue == nullptr || pValue->GetLength() == 0)
-        return CString();
-    return CString(pValue->GetString());
-}
-
 CString CGameWnd::GetAboutText() const
 {
     CString strText = m_strTitle;

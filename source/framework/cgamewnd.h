@@ -106,10 +106,6 @@ public:
     // said once on the error output, when the user has no home folder: the settings are then not
     // kept.
     static CString SettingsFilePath(const CString& strName);
-    // The text of entry Scale in section Display of that settings file (a path), empty when
-    // there is none. No window reads it: the program hands it to the machine's display before
-    // the window is made. The window's own writes of the file keep it.
-    static CString GetDisplayScaleSetting(const CString& strPath);
 
     // The text the About box shows: title, version, platform, credits, compiler and library.
     CString GetAboutText() const;

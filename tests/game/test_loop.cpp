@@ -63,6 +63,33 @@ TEST_F(LoopTest, PauseContinueStartsNothingWithoutAGame)
     EXPECT_EQ(nTicks, 0);
 }
 
+TEST_F(LoopTest, TheScreensaverIsHeldOffOnlyWhileAGameRuns)
+{
+    const qrx::HeadlessBackend& backend = GameSession::Backend();
+    EXPECT_TRUE(backend.screensaverAllowed()) << "title screen";
+    StartGame();
+    EXPECT_FALSE(backend.screensaverAllowed()) << "running";
+    m_pSession->Command(ID_GAME_PAUSE);
+    EXPECT_TRUE(backend.screensaverAllowed()) << "paused";
+    m_pSession->Command(ID_GAME_PAUSE);
+    EXPECT_FALSE(backend.screensaverAllowed()) << "running again";
+    m_pWnd->SetBalls(1);
+    PlaceBall(200, 440, 0, 1);
+    m_pSession->Advance(30);
+    ASSERT_FALSE(m_pWnd->IsActive());
+    EXPECT_TRUE(backend.screensaverAllowed()) << "game over";
+
+    // Played with the joystick (its capture runs beside the tick), and paused by losing the focus.
+    m_pSession->Command(ID_CONTROL_JOYSTICK);
+    m_pSession->SetJoystickX(0);
+    StartGame();
+    EXPECT_FALSE(backend.screensaverAllowed()) << "running with the joystick";
+    m_pWnd->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+    m_pSession->Pump();
+    ASSERT_FALSE(m_pWnd->IsRunning());
+    EXPECT_TRUE(backend.screensaverAllowed()) << "paused by deactivation";
+}
+
 TEST_F(LoopTest, NewGameKeepsTheHighscore)
 {
     StartGame();

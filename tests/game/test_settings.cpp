@@ -2,13 +2,19 @@
 // without the keyboard entry, and what the file holds afterwards.
 
 #include "display_scale.h"
+#include "display_setting.h"
 #include "gamefixture.h"
 #include "menus.h"
+#include "stderr_capture.h"
 #include "test_files.h"
 
 #include <filesystem>
 #include <set>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +135,28 @@ TEST_F(SettingsTest, ChoosingDeutschKeepsTheKeyboardEntryOut)
     EXPECT_EQ(ControlMenu(*m_pWnd, s_english)->GetMenuItemCount(), 2u);
 }
 
+// While another copy of the game holds the settings folder's lock, a choice is not stored (a
+// line says so) but the game shows and keeps it.
+TEST_F(SettingsTest, AChoiceThatCannotBeStoredForALockIsKeptOnScreen)
+{
+    const int fd = ::open(SettingsFile().parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    {
+        StderrCapture said;
+        m_pSession->Command(ID_LANGUAGE_GERMAN);
+        EXPECT_EQ(said.Text(), "Settings not saved to " + SettingsFile().string()
+                                   + ": another process kept it locked for more than 1 s\n");
+    }
+    ::close(fd);
+    EXPECT_EQ(CGameWnd::GetLanguage(), LANGUAGE_GERMAN);
+    EXPECT_NE(ControlMenu(*m_pWnd, s_german), nullptr);
+    EXPECT_EQ(ReadSettings(), "[Options]\nLanguage=1\n");
+    // With the lock gone the next choice is stored as ever.
+    m_pSession->Command(ID_CONTROL_JOYSTICK);
+    EXPECT_EQ(ReadSettings(), "[Options]\nControl=4\nLanguage=1\n");
+}
+
 // A settings file that is a link to a file not there yet stays a link: the game's settings are
 // written where it points.
 TEST_F(SettingsTest, ALinkToAMissingFileStaysALinkAndItsTargetGetsTheSettings)
@@ -201,7 +229,7 @@ TEST_F(SettingsTest, DisplayScaleEntryIsReadFromTheSettingsFile)
         // As the program reads it before it makes the window.
         CString strPath = CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile);
         EXPECT_EQ(std::string(strPath), SettingsFile().string());
-        EXPECT_EQ(qrx::ParseDisplayScale(CGameWnd::GetDisplayScaleSetting(strPath)), c.nRequested) << c.pszFile;
+        EXPECT_EQ(ReadDisplayScaleSetting(strPath), c.nRequested) << c.pszFile;
         EXPECT_EQ(ReadSettings(), c.pszFile) << "reading it writes nothing";
     }
 }

@@ -23,7 +23,10 @@ struct StoredPicture {
 // The desktop's icon sizes (PNG files, installed in the hicolor theme); the window icons among
 // them are also stored as BMP files that the build compiles into the program.
 constexpr int kIconSizes[] = { 16, 22, 24, 32, 48, 64, 128, 256 };
-constexpr bool IsWindowIconSize(int size) { return size == 16 || size == 32 || size == 64; }
+constexpr bool IsWindowIconSize(int size)
+{
+    return size == 16 || size == 32 || size == 48 || size == 64 || size == 128;
+}
 
 struct ResourceSet {
     std::vector<OutputFile> files;

@@ -20,14 +20,11 @@
 #include "display_scale.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace qrx {
@@ -58,14 +55,12 @@ public:
     // Moves the virtual clock by ms (see VirtualClock::advanceTo). Messages are not dispatched:
     // use RunMessagesFor (user.h) to let time pass as a running message loop sees it.
     void advance(std::uint64_t ms) { advanceTo(now() + ms); }
-    // From another thread than the one that made the backend (the loop's), only the clock moves:
-    // the loop runs what fell due when its wait ends.
     void advanceTo(std::uint64_t ms) override;
-    // When on, a waitForEvent moves the clock to the next deadline instead of sleeping: a message
+    // When on, a waiting pump moves the clock to the next deadline instead of sleeping: a message
     // loop — CWinApp::Run included — runs as fast as it can in virtual time. Once nothing is due
     // before `until`, the clock moves to `until` and the loop is asked to quit (InputKind::Quit),
     // so that `setAutoAdvance(true, t); app.Run();` runs the application until virtual time t or
-    // its own quit. With no deadline and no limit a wait still blocks for other threads' posts.
+    // its own quit. With no deadline and no limit a wait still blocks until wake().
     // Default off: then tests on one thread let time pass with RunMessagesFor.
     void setAutoAdvance(bool on, std::uint64_t until = DeadlineList::kNever);
     // Every read of now() moves the clock forward by ms (running due timers); for code that busy-polls
@@ -103,18 +98,14 @@ public:
     HeadlessWindow* mainWindow() const;
     // The next createWindow calls fail (return null) while on.
     void setWindowCreationFails(bool fail);
-    // The window icon size that the pretended display asks for (default 32).
-    void setWindowIconSize(int size);
-    // The whole factor N at which windows show their pictures, every pixel an N × N block: 1 … 4,
-    // or kAutoDisplayScale for the one that suits the display (display_scale.h). It is fitted to
-    // the display when a window is made while none exists; windows made while one exists share
-    // its factor. Default 1.
-    void requestDisplayScale(int factor);
-    // The usable area of the pretended display, which display scales are fitted to (default
-    // 3840 × 2160, where every factor 1 … 4 fits and the automatic one is 2).
+    // The usable area of the pretended display, which display scales (requestDisplayScale) are
+    // fitted to (default 3840 × 2160, where every factor 1 … 4 fits and the automatic one is 3).
     void setDisplayUsableSize(int width, int height);
     // The display scale of the windows alive; 1 when there is none.
     int displayScale() const;
+
+    // What the program last told the desktop's screensaver (allowScreensaver); true at start.
+    bool screensaverAllowed() const { return m_screensaverAllowed; }
 
     // The sounds requested since the last clearSounds, in order (the newest 2048 to 4096 of them
     // in a long run).
@@ -133,8 +124,8 @@ public:
     // When on, boxes are shown and run as on a machine: each stays open in a window of its own
     // until input injected for that window answers it (drive it from whenIdle). Default off.
     void setRunMessageBoxes(bool on);
-    // Called on the waiting thread whenever waitForEvent finds nothing waiting, before it would
-    // sleep; waitForEvent then returns. A test drives a modal loop from here. Null: none.
+    // Called whenever a waiting pump finds nothing waiting, before it would
+    // sleep; the pump then returns. A test drives a modal loop from here. Null: none.
     void setWhenIdle(std::function<void()> hook);
 
     // The screen that windows without an owner are centred on.
@@ -151,14 +142,15 @@ public:
     std::uint64_t now() override;
     VirtualClock* virtualClock() override { return this; }
     std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height, const char* title) override;
+    void pump(bool wait) override;
     bool pollInput(InputEvent& out) override;
-    void waitForEvent() override;
     void wake() override;
     bool playSound(const char* name, const char* path) override;
     void stopSound() override;
     int joystickCount() override;
     bool joystickState(int index, JoystickState& out) override;
     bool answerMessageBox(const char* text, const char* caption, UINT uType, int& answer) override;
+    void allowScreensaver(bool allowed) override { m_screensaverAllowed = allowed; }
 
 private:
     friend class HeadlessWindow;
@@ -166,22 +158,17 @@ private:
     void windowActivated(HeadlessWindow* window);
     void windowGone(HeadlessWindow* window);
     void queue(InputEvent event);
-    void moveClockTo(std::uint64_t ms);
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wakeup;
-    bool m_wakePending = false;
+    // Everything else belongs to the loop's thread; wake() alone may come from another one.
+    std::atomic<bool> m_wakePending { false };
     std::uint64_t m_now = 0;
     bool m_autoAdvance = false;
     std::uint64_t m_advanceUntil = DeadlineList::kNever;
-    std::atomic<bool> m_advancing { false };  // advanceTo runs deadline callbacks
-    std::thread::id m_loopThread;
+    bool m_advancing = false;  // advanceTo runs deadline callbacks
     unsigned m_stepPerRead = 0;
     bool m_focusOnShow = true;
     bool m_windowCreationFails = false;
-    int m_windowIconSize = 32;
-    int m_requestedScale = 1;
-    int m_windowScale = 1;  // the factor of the windows alive
+    bool m_screensaverAllowed = true;
     int m_usableWidth = 3840;
     int m_usableHeight = 2160;
     std::deque<InputEvent> m_input;
@@ -207,8 +194,7 @@ public:
     std::uint32_t* pixels() override { return m_pixels.data(); }
     int pitch() const override { return m_width; }
     void present(const RECT* rects, int count) override;
-    void setIcon(const std::uint32_t* pixels, int w, int h) override;
-    int iconSize() const override;
+    void setIcon(const IconImage* images, int count) override;
     void show(bool visible) override;
     void placeOver(BackendWindow* owner) override;
     void activate() override;
@@ -233,9 +219,12 @@ public:
     POINT position() const { return m_position; }
     // The window placeOver made it a dialog of; null when none.
     HeadlessWindow* owner() const { return m_owner; }
-    // The last icon set: its width (0 when none) and pixels.
-    int iconWidth() const { return m_iconWidth; }
-    const std::vector<std::uint32_t>& iconPixels() const { return m_icon; }
+    // The last icon set, in the sizes it was offered in (none before).
+    struct Icon {
+        int size = 0;
+        std::vector<std::uint32_t> pixels;  // size × size
+    };
+    const std::vector<Icon>& icon() const { return m_icon; }
 
 private:
     HeadlessBackend& m_backend;
@@ -250,8 +239,7 @@ private:
     bool m_everShown = false;
     POINT m_position {};
     HeadlessWindow* m_owner = nullptr;
-    int m_iconWidth = 0;
-    std::vector<std::uint32_t> m_icon;
+    std::vector<Icon> m_icon;
 };
 
 } // namespace qrx

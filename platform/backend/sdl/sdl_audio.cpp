@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <new>
 
@@ -12,6 +14,17 @@ namespace qrx {
 namespace {
 
 constexpr std::uint64_t kAudioIdleCloseMs = 3000;
+
+// False when there is nothing at the path to stat.
+bool StatSoundFile(const char* path, SoundFileIdentity& identity)
+{
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return false;
+    identity = SoundFileIdentity { std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
+                                   std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec) };
+    return true;
+}
 
 } // namespace
 
@@ -49,8 +62,10 @@ bool SdlAudio::open()
         failed = true;
         return false;
     }
-    if (got.freq != output.freq || got.format != output.format || got.channels != output.channels)
+    if (got.freq != output.freq || got.format != output.format || got.channels != output.channels) {
         cache.clear();
+        rejected.clear();   // a conversion that failed may work for another format
+    }
     output = got;
     SDL_PauseAudioDevice(device, 0);
     return true;
@@ -90,11 +105,23 @@ bool SdlBackendImpl::playSound(const char*, const char* path)
         return false;
     auto cached = audio.cache.find(path);
     if (cached == audio.cache.end()) {
-        std::vector<std::uint8_t> samples =
-            LoadWavFile(path, SoundFormat { audio.output.freq, audio.output.format, audio.output.channels });
-        if (samples.empty())
+        // A file that failed before is only looked at: reading a rejected 16 MiB sound again at
+        // every play would cost the game several milliseconds each time.
+        SoundFileIdentity identity;
+        const bool exists = StatSoundFile(path, identity);
+        const auto before = audio.rejected.find(path);
+        if (exists && before != audio.rejected.end() && before->second == identity)
             return false;
+        bool rejected = false;
+        std::vector<std::uint8_t> samples =
+            LoadWavFile(path, SoundFormat { audio.output.freq, audio.output.format, audio.output.channels }, &rejected);
         try {
+            if (samples.empty()) {
+                if (rejected && exists)
+                    audio.rejected.insert_or_assign(path, identity);
+                return false;
+            }
+            audio.rejected.erase(path);
             cached = audio.cache.emplace(path, std::move(samples)).first;
         } catch (const std::bad_alloc&) {
             return false;

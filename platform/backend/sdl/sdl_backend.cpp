@@ -1,5 +1,7 @@
 #include "sdl_backend_internal.h"
+#include "sdl_desktop.h"
 #include "sdl_startup.h"
+#include "sdl_wayland.h"
 
 #include <SDL.h>
 
@@ -59,13 +61,21 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The backend reads SIGTERM, SIGINT and SIGHUP itself (startSignalThread).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Wayland's app id names the desktop file, so that docks show its icon and name. SDL 2.26
+    // reads it from the environment; an app id the user has set there stays, and so does an X11
+    // class (SDL_VIDEO_X11_WMCLASS), which SDL takes for the app id when none is set.
+    if (!std::getenv("SDL_VIDEO_X11_WMCLASS"))
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWaylandAppId, 0);
     // SDL's X11 video start opens an input method, and Xlib's built-in one parses the locale's
     // whole compose table there (thousands of lines, each keysym name looked up, the keysym
     // database read with it): 10–15 ms of every start, more than half of SDL's video start. The
     // program takes no composed text — its only typed input is the "p" accelerator, besides
     // keys — so unless the user has named a compose file of their own, Xlib gets an empty one.
-    // An input method server named in XMODIFIERS is not affected.
-    setenv("XCOMPOSEFILE", "/dev/null", 0);
+    // An input method server named in XMODIFIERS is not affected. Only for X11: xkbcommon reads
+    // the variable too, on Wayland, and complains of the empty file.
+    if (VideoStartTriesX11First())
+        setenv("XCOMPOSEFILE", "/dev/null", 0);
+    SetDesktopHints();
     auto backend = std::make_unique<SdlBackendImpl>();
     SdlBackendImpl& impl = *backend;
     impl.startSignalThread();
@@ -78,7 +88,6 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
         std::fprintf(stderr, "%s\n", NoDisplayMessage().c_str());
         return nullptr;
     }
-    impl.m_mainThread = std::this_thread::get_id();
     impl.m_wakeEvent = SDL_RegisterEvents(1);
     impl.m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (impl.m_wakeFd < 0) {
@@ -94,7 +103,7 @@ SdlBackendImpl::~SdlBackendImpl()
     {
         JoystickLock lock;
         for (auto& [index, joystick] : m_joysticks)
-            SDL_JoystickClose(static_cast<SDL_Joystick*>(joystick));
+            SDL_JoystickClose(joystick);
         m_joysticks.clear();
     }
     if (m_audio->device)

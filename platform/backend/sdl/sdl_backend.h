@@ -20,12 +20,6 @@ public:
     // drivers count as a display only when SDL_VIDEODRIVER names them.
     static std::unique_ptr<SdlBackend> Create();
 
-    // The whole factor N at which windows show their pictures, every pixel an N × N block: 1 … 4,
-    // or kAutoDisplayScale for the one that suits the display (display_scale.h). It is fitted to
-    // the usable area of the display a window opens on when the window is made while none of ours
-    // exists; windows made while one exists share its factor. Default 1.
-    virtual void requestDisplayScale(int factor) = 0;
-
     // For tests: a sound is still queued for the device.
     virtual bool soundPlaying() = 0;
     // The sound device opened (after the first sound): its sample frames per buffer, 0 when none.

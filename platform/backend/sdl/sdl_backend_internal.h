@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,12 +30,24 @@ public:
 };
 
 // The sound device, opened by the first sound and closed again after a silence.
+// A file as stat sees it: which file the name stands for, its size and last change.
+struct SoundFileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const SoundFileIdentity&) const = default;
+};
+
 struct SdlAudio {
     bool initialised = false;  // the audio subsystem started
     bool failed = false;       // no device can be had: silence for good
     SDL_AudioDeviceID device = 0;
     SDL_AudioSpec output {};  // what the device plays
     std::map<std::string, std::vector<std::uint8_t>> cache;  // converted samples by file path
+    // Files that could not be played, as they were then: not read again until they change.
+    std::map<std::string, SoundFileIdentity> rejected;
 
     bool open();
     // An open device keeps SDL's audio thread running even in silence: it is closed once no
@@ -58,8 +71,8 @@ public:
     std::string describe() const override;
     std::uint64_t now() override;
     std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height, const char* title) override;
+    void pump(bool wait) override;
     bool pollInput(InputEvent& out) override;
-    void waitForEvent() override;
     void wake() override;
     bool playSound(const char* name, const char* path) override;
     void stopSound() override;
@@ -67,36 +80,33 @@ public:
     int joystickCount() override;
     bool joystickState(int index, JoystickState& out) override;
     int audioBufferFrames() const override;
-    void requestDisplayScale(int factor) override { m_requestedScale = factor; }
+    void allowScreensaver(bool allowed) override;  // sdl_desktop.cpp
 
     void windowGone(SdlWindow* window);
-    // The display scale for a window of that picture at (x, y), from the display it opens on.
-    int fittedScale(int x, int y, int width, int height) const;
-    bool translate(const void* sdlEvent, InputEvent& out);
-    void* openJoystick(int index);  // SDL_Joystick*, with the joystick lock held
-    bool startJoysticks();          // StartJoysticks once; false when it failed
+    // The usable area of the display that point (x, y) is on; 0 × 0 when the display does not say.
+    void usableArea(int x, int y, int& width, int& height) const;
+    bool translate(const SDL_Event& ev, InputEvent& out);
+    SDL_Joystick* openJoystick(int index);  // with the joystick lock held
+    bool startJoysticks();                  // StartJoysticks once; false when it failed
 
     // The milliseconds until `due` on now()'s clock, rounded up so that the wait never ends before
     // the deadline; -1 for none.
     int timeoutUntil(std::uint64_t due) const;
+    // Sleeps until input arrives, wake() is called or timeoutMs (-1: no limit) have passed.
+    void sleepUntilEvent(int timeoutMs);
     void waitOnWakeFd(int timeoutMs);
     void startSignalThread();
     void stopSignalThread();
     void armAudioClose(std::uint64_t at);
 
-    static constexpr std::uint64_t kPumpIntervalMs = 4;
     std::uint64_t m_clockStartNs = 0;  // CLOCK_MONOTONIC at start: now() counts from here
-    std::thread::id m_mainThread;
     std::uint32_t m_wakeEvent = 0;
     // wake() writes this eventfd. The loop sleeps in poll() on it while a tick runs, and always
     // for drivers without an event wait of their own (offscreen, dummy; they have no input to
     // wait for), which SDL would poll every 1 ms.
     bool m_ownWait = false;
     int m_wakeFd = -1;
-    std::uint64_t m_lastPump = 0;
     std::map<std::uint32_t, SdlWindow*> m_windows;  // by SDL window id
-    int m_requestedScale = 1;
-    int m_windowScale = 1;  // the display scale of the windows alive
     std::vector<SdlWindow*> m_windowOrder;
     // SIGTERM, SIGINT and SIGHUP are blocked in every thread and read from a signalfd by one
     // thread, which only sets this and wakes the loop: the loop turns it into a close request.
@@ -107,8 +117,9 @@ public:
     sigset_t m_savedSignalMask {};
     int m_audioCloseDeadline = 0;
     std::unique_ptr<SdlAudio> m_audio;
-    std::map<int, void*> m_joysticks;  // device index → SDL_Joystick*
-    bool m_joysticksFailed = false;    // the joystick subsystem could not start: none, for good
+    std::map<int, SDL_Joystick*> m_joysticks;  // by device index
+    bool m_screensaverAllowed = true;
+    bool m_joysticksFailed = false;  // the joystick subsystem could not start: none, for good
 };
 
 } // namespace qrx

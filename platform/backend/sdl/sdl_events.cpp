@@ -64,9 +64,8 @@ int PicturePosition(const SdlWindow* window, int screen)
 
 } // namespace
 
-bool SdlBackendImpl::translate(const void* sdlEvent, InputEvent& out)
+bool SdlBackendImpl::translate(const SDL_Event& ev, InputEvent& out)
 {
-    const SDL_Event& ev = *static_cast<const SDL_Event*>(sdlEvent);
     auto windowOf = [this](Uint32 id) -> SdlWindow* {
         auto it = m_windows.find(id);
         return it == m_windows.end() ? nullptr : it->second;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace qrx {
 
@@ -90,16 +91,6 @@ std::vector<std::uint8_t> Convert(std::vector<std::uint8_t>& wav, const SoundFor
     return samples;
 }
 
-// The whole file when it is a regular file of at most kMaxWavFileBytes; empty otherwise (a FIFO
-// or a device is never opened for reading).
-std::vector<std::uint8_t> ReadSoundFile(const char* path)
-{
-    std::string contents;
-    if (ReadFileContents(path, kMaxWavFileBytes, contents) != FileRead::done)
-        return {};
-    return std::vector<std::uint8_t>(contents.begin(), contents.end());
-}
-
 } // namespace
 
 SoundFormat RequestedSoundFormat()
@@ -117,13 +108,28 @@ std::vector<std::uint8_t> ConvertWav(std::span<const std::uint8_t> wav, const So
     }
 }
 
-std::vector<std::uint8_t> LoadWavFile(const char* path, const SoundFormat& device)
+std::vector<std::uint8_t> LoadWavFile(const char* path, const SoundFormat& device, bool* rejected)
 {
+    bool ignored = false;
+    bool& fileRejected = rejected ? *rejected : ignored;
+    fileRejected = false;
     if (!path)
         return {};
     try {
-        std::vector<std::uint8_t> wav = ReadSoundFile(path);
-        return Convert(wav, device);
+        // A FIFO or a device is never opened for reading; a file past the bound is not read.
+        std::string contents;
+        const FileRead read = ReadFileContents(path, kMaxWavFileBytes, contents);
+        if (read != FileRead::done) {
+            fileRejected = read == FileRead::notRegular || read == FileRead::tooLarge;
+            return {};
+        }
+        std::vector<std::uint8_t> wav(contents.begin(), contents.end());
+        contents = std::string();
+        SDL_ClearError();
+        std::vector<std::uint8_t> samples = Convert(wav, device);
+        // SDL says "Out of memory" where an allocation of its own failed.
+        fileRejected = samples.empty() && std::strcmp(SDL_GetError(), "Out of memory") != 0;
+        return samples;
     } catch (const std::bad_alloc&) {
         return {};
     }

@@ -1,6 +1,8 @@
 #include "sdl_window.h"
 
 #include "display_scale.h"
+#include "sdl_desktop.h"
+#include "sdl_wayland.h"
 #include "scale_copy.h"
 
 #include <algorithm>
@@ -58,24 +60,33 @@ void SdlWindow::presentAll()
     present(&all, 1);
 }
 
-void SdlWindow::setIcon(const std::uint32_t* pixels, int w, int h)
+void SdlWindow::setIcon(const IconImage* images, int count)
 {
-    if (!pixels || w <= 0 || h <= 0)
+    if (!images || count <= 0)
         return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // SDL takes one size: the one that suits the display or the next bigger, which the desktop
+    // shrinks cleanly, else the biggest. Under X11 every size is offered besides.
+    const IconImage* shown = &images[count - 1];
+    for (int i = 0; i < count; ++i) {
+        if (images[i].size >= iconSize()) {
+            shown = &images[i];
+            break;
+        }
+    }
+    if (!shown->pixels || shown->size <= 0)
+        return;
+    const int side = shown->size;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!icon)
         return;
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < side; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch);
-        for (int x = 0; x < w; ++x) {
-            std::uint32_t c = pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)] & 0xFFFFFF;
-            // Pure black is the icon's transparent colour.
-            std::uint32_t argb = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-            row[x] = c == 0 ? 0 : (0xFF000000u | argb);
-        }
+        for (int x = 0; x < side; ++x)
+            row[x] = IconArgb(shown->pixels[std::size_t(y) * std::size_t(side) + std::size_t(x)]);
     }
     SDL_SetWindowIcon(m_window, icon);
     SDL_FreeSurface(icon);
+    SetX11WindowIcons(m_window, images, count);
 }
 
 // 32 pixels for each pixel of the picture on the screen: where the window is shown enlarged, the
@@ -97,6 +108,8 @@ void SdlWindow::show(bool visible)
 
 void SdlWindow::placeOver(BackendWindow* owner)
 {
+    // A dialog: window managers that honour the type give it no minimise or maximise button.
+    MarkX11Dialog(m_window);
     auto* sdlOwner = dynamic_cast<SdlWindow*>(owner);
     if (!sdlOwner) {
         SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -104,11 +117,18 @@ void SdlWindow::placeOver(BackendWindow* owner)
     }
     // On X11 this makes the window transient for its owner.
     SDL_SetWindowModalFor(m_window, sdlOwner->m_window);
+    ParentWhenShown(m_window, sdlOwner->m_window);
     int ownerX = 0, ownerY = 0, ownerW = 0, ownerH = 0, w = 0, h = 0;
     SDL_GetWindowPosition(sdlOwner->m_window, &ownerX, &ownerY);
     SDL_GetWindowSize(sdlOwner->m_window, &ownerW, &ownerH);
     SDL_GetWindowSize(m_window, &w, &h);
-    SDL_SetWindowPosition(m_window, ownerX + (ownerW - w) / 2, ownerY + (ownerH - h) / 2);
+    // A decorating window manager puts the frame of a window not yet shown where the window is
+    // asked to go, so its content would sit a title bar low: the position asked for is moved by
+    // the frame edges of the owner, which the dialog gets too. Without a frame they are 0.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(sdlOwner->m_window, &top, &left, &bottom, &right) != 0)
+        top = left = 0;
+    SDL_SetWindowPosition(m_window, ownerX + (ownerW - w) / 2 - left, ownerY + (ownerH - h) / 2 - top);
 }
 
 void SdlWindow::activate()
@@ -145,25 +165,24 @@ void SdlWindow::copyToSurface(SDL_Surface* surface, const RECT& r)
     }
 }
 
-int SdlBackendImpl::fittedScale(int x, int y, int width, int height) const
+void SdlBackendImpl::usableArea(int x, int y, int& width, int& height) const
 {
     SDL_Point corner { x, y };
     int display = SDL_GetPointDisplayIndex(&corner);
     if (display < 0)
         display = 0;
     SDL_Rect usable {};
-    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-        // Nothing to fit to: a factor asked for is taken as it is.
-        return m_requestedScale >= 1 && m_requestedScale <= kMaxDisplayScale ? m_requestedScale : 1;
-    }
-    return ChooseDisplayScale(m_requestedScale, width, height, usable.w, usable.h);
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
+        usable = SDL_Rect {};
+    width = usable.w;
+    height = usable.h;
 }
 
 std::unique_ptr<BackendWindow> SdlBackendImpl::createWindow(int x, int y, int width, int height, const char* title)
 {
-    if (m_windowOrder.empty())
-        m_windowScale = fittedScale(x, y, width, height);
-    const int scale = m_windowScale;
+    int usableWidth = 0, usableHeight = 0;
+    usableArea(x, y, usableWidth, usableHeight);
+    const int scale = displayScaleRule().newWindow(!m_windowOrder.empty(), width, height, usableWidth, usableHeight);
     // Not resizable: the window keeps the enlarged picture's size.
     SDL_Window* window
         = SDL_CreateWindow(title ? title : "", x, y, width * scale, height * scale, SDL_WINDOW_HIDDEN);
@@ -172,6 +191,7 @@ std::unique_ptr<BackendWindow> SdlBackendImpl::createWindow(int x, int y, int wi
         return nullptr;
     }
     AdjustX11Connection(window);
+    WatchWaylandWindows();
     auto result = std::make_unique<SdlWindow>(*this, window, width, height, scale);
     m_windows[SDL_GetWindowID(window)] = result.get();
     m_windowOrder.push_back(result.get());

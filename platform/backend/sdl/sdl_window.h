@@ -23,14 +23,15 @@ public:
     int pitch() const override { return m_width; }
     void present(const RECT* rects, int count) override;
     void presentAll();
-    void setIcon(const std::uint32_t* pixels, int w, int h) override;
-    int iconSize() const override;
+    void setIcon(const IconImage* images, int count) override;
     void show(bool visible) override;
     void placeOver(BackendWindow* owner) override;
     void activate() override;
 
     SDL_Window* sdlWindow() const { return m_window; }
     int scale() const { return m_scale; }
+    // The side in pixels of the window icon that suits the display: 32 at scale 1.
+    int iconSize() const;
 
 private:
     void copyToSurface(SDL_Surface* surface, const RECT& r);

@@ -1,6 +1,10 @@
+#include "sdl_desktop.h"
 #include "sdl_window.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
+
+#include <vector>
 
 namespace qrx {
 
@@ -29,7 +33,106 @@ int OnXError(Display* display, XErrorEvent* error)
     return s_previousHandler ? s_previousHandler(display, error) : 0;
 }
 
+// The few Xlib calls the backend makes itself, from the libX11 that SDL's X11 driver has loaded.
+struct Xlib {
+    using InternAtomFn = Atom (*)(Display*, const char*, Bool);
+    using ChangePropertyFn = int (*)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
+    using FlushFn = int (*)(Display*);
+    InternAtomFn internAtom = nullptr;
+    ChangePropertyFn changeProperty = nullptr;
+    FlushFn flush = nullptr;
+};
+
+const Xlib* LoadXlib()
+{
+    static Xlib xlib;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (void* x11 = SDL_LoadObject("libX11.so.6")) {
+            xlib.internAtom = reinterpret_cast<Xlib::InternAtomFn>(SDL_LoadFunction(x11, "XInternAtom"));
+            xlib.changeProperty = reinterpret_cast<Xlib::ChangePropertyFn>(SDL_LoadFunction(x11, "XChangeProperty"));
+            xlib.flush = reinterpret_cast<Xlib::FlushFn>(SDL_LoadFunction(x11, "XFlush"));
+        }
+    }
+    return xlib.internAtom && xlib.changeProperty && xlib.flush ? &xlib : nullptr;
+}
+
+// SDL's connection to the X server and the window's X id; false under other drivers.
+bool X11Window(SDL_Window* window, Display*& display, ::Window& xwindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
+}
+
 } // namespace
+
+bool SetX11WindowIcons(SDL_Window* window, const IconImage* images, int count)
+{
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    const Xlib* xlib = LoadXlib();
+    if (!xlib || !X11Window(window, display, xwindow))
+        return false;
+    // _NET_WM_ICON: width, height, then the pixels as 0xAARRGGBB, for each size in turn. Xlib
+    // takes 32-bit property items as longs.
+    std::vector<long> data;
+    for (int i = 0; i < count; ++i) {
+        const IconImage& image = images[i];
+        if (image.size <= 0 || !image.pixels)
+            continue;
+        data.push_back(image.size);
+        data.push_back(image.size);
+        const std::size_t pixels = std::size_t(image.size) * std::size_t(image.size);
+        for (std::size_t p = 0; p < pixels; ++p)
+            data.push_back(long(IconArgb(image.pixels[p])));
+    }
+    const Atom icon = xlib->internAtom(display, "_NET_WM_ICON", False);
+    xlib->changeProperty(display, xwindow, icon, XA_CARDINAL, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+    xlib->flush(display);
+    return true;
+}
+
+void MarkX11Dialog(SDL_Window* window)
+{
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    const Xlib* xlib = LoadXlib();
+    if (!xlib || !X11Window(window, display, xwindow))
+        return;
+    // Window managers that honour the type give a dialog no minimise or maximise button (openbox
+    // still offers to minimise it) and keep it over its owner.
+    const Atom type = xlib->internAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const long dialog = long(xlib->internAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False));
+    xlib->changeProperty(display, xwindow, type, XA_ATOM, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*>(&dialog), 1);
+}
+
+void ResumeX11Screensaver(SDL_Window* window)
+{
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Window(window, display, xwindow))
+        return;
+    // SDL loads the screensaver extension's library when the system has it; without it SDL
+    // suspended nothing. A resume without a suspension on this connection does nothing.
+    void* xss = SDL_LoadObject("libXss.so.1");
+    if (!xss)
+        return;
+    using SuspendFn = void (*)(Display*, Bool);
+    if (auto suspend = reinterpret_cast<SuspendFn>(SDL_LoadFunction(xss, "XScreenSaverSuspend"))) {
+        suspend(display, False);
+        if (const Xlib* xlib = LoadXlib())
+            xlib->flush(display);
+    }
+    SDL_UnloadObject(xss);
+}
 
 void AdjustX11Connection(SDL_Window* window)
 {

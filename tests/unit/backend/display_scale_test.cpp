@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 constexpr int kPictureWidth = 592;   // the game's menu bar and client area
@@ -20,21 +22,31 @@ struct ScaleCase {
 TEST(DisplayScale, EntryAndDisplayGiveTheFactor)
 {
     const ScaleCase cases[] = {
-        // Automatic: the picture at most half the usable height.
-        { nullptr, 3840, 2160, 2 },
-        { nullptr, 3840, 2100, 2 },  // a panel takes some of the height
-        { nullptr, 2560, 1440, 1 },
+        // Automatic: the window at most two thirds of the usable height.
         { nullptr, 1920, 1080, 1 },
-        { nullptr, 1024, 768, 1 },
+        { nullptr, 2560, 1440, 2 },
+        { nullptr, 3840, 2160, 3 },
+        { nullptr, 5120, 2880, 4 },
         { nullptr, 7680, 4320, 4 },
+        { nullptr, 1024, 768, 1 },
+        { nullptr, 2560, 1400, 2 },  // a panel takes some of the height
+        { nullptr, 3840, 2100, 3 },
+        // Each factor from the height at which it just fits (424 · N · 3 / 2) and one pixel less.
+        { nullptr, 1920, 1272, 2 },
+        { nullptr, 1920, 1271, 1 },
+        { nullptr, 3840, 1908, 3 },
+        { nullptr, 3840, 1907, 2 },
+        { nullptr, 5120, 2544, 4 },
+        { nullptr, 5120, 2543, 3 },
         { nullptr, 320, 200, 1 },    // smaller than the picture: still 1
-        { nullptr, 1080, 1920, 1 },  // portrait: 2 by height, but 1184 is wider than the display
-        { "0", 3840, 2160, 2 },
-        { "9", 3840, 2160, 2 },
+        { nullptr, 1080, 1920, 1 },  // portrait: 3 by height, but 1184 is wider than the display
+        { nullptr, 1600, 2560, 2 },  // portrait: 4 by height, 2 by width
+        { "0", 3840, 2160, 3 },
+        { "9", 3840, 2160, 3 },
         { "5", 7680, 4320, 4 },
-        { "abc", 3840, 2160, 2 },
-        { "", 3840, 2160, 2 },
-        { "-1", 3840, 2160, 2 },
+        { "abc", 3840, 2160, 3 },
+        { "", 3840, 2160, 3 },
+        { "-1", 3840, 2160, 3 },
         // Only the digit alone counts; nothing is trimmed.
         { " 2", 1920, 1080, 1 },
         { "2 ", 1920, 1080, 1 },
@@ -61,6 +73,24 @@ TEST(DisplayScale, EntryAndDisplayGiveTheFactor)
     }
 }
 
+TEST(DisplayScale, TheFirstWindowIsFittedAndTheOthersShareItsFactor)
+{
+    qrx::DisplayScaleRule rule;
+    EXPECT_EQ(rule.newWindow(false, kPictureWidth, kPictureHeight, 3840, 2160), 1) << "unscaled unless asked";
+    rule.request(qrx::kAutoDisplayScale);
+    EXPECT_EQ(rule.newWindow(false, kPictureWidth, kPictureHeight, 3840, 2160), 3);
+    rule.request(4);
+    EXPECT_EQ(rule.newWindow(true, 200, 100, 7680, 4320), 3) << "a window made beside one alive";
+    EXPECT_EQ(rule.current(), 3);
+    EXPECT_EQ(rule.newWindow(false, kPictureWidth, kPictureHeight, 1920, 1080), 2) << "4 does not fit";
+    // A display that does not say how big it is: the factor asked for as it is, automatic 1.
+    EXPECT_EQ(rule.newWindow(false, kPictureWidth, kPictureHeight, 0, 0), 4);
+    rule.request(qrx::kAutoDisplayScale);
+    EXPECT_EQ(rule.newWindow(false, kPictureWidth, kPictureHeight, 0, 0), 1);
+    rule.request(7);
+    EXPECT_EQ(rule.newWindow(false, kPictureWidth, kPictureHeight, 0, 0), 1);
+}
+
 TEST(DisplayScale, EntryParsesToTheFactorOrAutomatic)
 {
     EXPECT_EQ(qrx::ParseDisplayScale("1"), 1);
@@ -84,6 +114,9 @@ TEST(DisplayScale, ScreenPixelsOfABlockMapToItsPicturePixel)
         { 7, 4, 1 }, { 8, 4, 2 }, { 201, 1, 201 },
         // Left of or above the window (a captured mouse): still rounded down.
         { -1, 2, -1 }, { -2, 2, -1 }, { -3, 2, -2 }, { -1, 3, -1 }, { -4, 3, -2 }, { -1, 1, -1 },
+        // The ends of the int range.
+        { INT_MIN, 4, INT_MIN / 4 }, { INT_MIN + 1, 4, INT_MIN / 4 }, { INT_MIN, 3, INT_MIN / 3 - 1 },
+        { INT_MAX, 4, INT_MAX / 4 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(qrx::ScreenToPicture(c.screen, c.scale), c.picture) << c.screen << " at " << c.scale << "x";

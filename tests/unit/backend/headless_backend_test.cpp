@@ -2,9 +2,11 @@
 // records tests rely on.
 
 #include "headless_backend.h"
-#include "msgbox.h"
+#include "message_box.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include <algorithm>
 #include <chrono>
@@ -34,9 +36,9 @@ TEST(HeadlessBackend, WaitReturnsForInputWakeOrAutoAdvancedTime)
 {
     qrx::HeadlessBackend backend;
     backend.wake();
-    backend.waitForEvent();  // a pending wake ends the wait at once
+    backend.pump(true);  // a pending wake ends the wait at once
     backend.keyDown('A');
-    backend.waitForEvent();
+    backend.pump(true);
     qrx::InputEvent e;
     ASSERT_TRUE(backend.pollInput(e));
     EXPECT_EQ(e.kind, qrx::InputKind::KeyDown);
@@ -46,19 +48,19 @@ TEST(HeadlessBackend, WaitReturnsForInputWakeOrAutoAdvancedTime)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         backend.wake();
     });
-    backend.waitForEvent();
+    backend.pump(true);
     waker.join();
 
     // Auto-advance stops at each deadline, then at the limit, where the loop is asked to quit.
     backend.setAutoAdvance(true, 130);
     int ticks = 0;
     int id = backend.deadlines().add(30, 30, [&] { ++ticks; });
-    backend.waitForEvent();
+    backend.pump(true);
     EXPECT_EQ(backend.now(), 30u);
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(backend.pollInput(e));
     backend.deadlines().remove(id);
-    backend.waitForEvent();
+    backend.pump(true);
     EXPECT_EQ(backend.now(), 130u);
     ASSERT_TRUE(backend.pollInput(e));
     EXPECT_EQ(e.kind, qrx::InputKind::Quit);
@@ -141,6 +143,25 @@ TEST(HeadlessBackend, MousePositionsOnAScaledWindowAreDividedRoundingDown)
     EXPECT_FALSE(backend.pollInput(event));
 }
 
+// Client points far outside the window reach it as far out as int allows, never wrapped round
+// to the other side.
+TEST(HeadlessBackend, ClientPointsPastTheIntRangeAtAScaleStayOnTheirSide)
+{
+    qrx::HeadlessBackend backend;
+    backend.requestDisplayScale(4);
+    auto window = backend.createWindow(0, 0, 592, 424, "w");
+    ASSERT_EQ(backend.displayScale(), 4);
+    backend.mouseMoveClient(INT_MAX, INT_MIN);
+    backend.clickClient(INT_MIN, INT_MAX);
+    const POINT expected[] = { { INT_MAX / 4, INT_MIN / 4 }, { INT_MIN / 4, INT_MAX / 4 }, { INT_MIN / 4, INT_MAX / 4 } };
+    for (const POINT& point : expected) {
+        qrx::InputEvent event;
+        ASSERT_TRUE(backend.pollInput(event));
+        EXPECT_EQ(event.x, point.x);
+        EXPECT_EQ(event.y, point.y);
+    }
+}
+
 TEST(HeadlessBackend, DisplayScaleIsFittedToTheDisplayAndSharedByTheWindowsAlive)
 {
     qrx::HeadlessBackend backend;
@@ -160,7 +181,7 @@ TEST(HeadlessBackend, DisplayScaleIsFittedToTheDisplayAndSharedByTheWindowsAlive
     EXPECT_EQ(backend.displayScale(), 1);
     backend.requestDisplayScale(qrx::kAutoDisplayScale);
     auto third = backend.createWindow(0, 0, 592, 424, "w");
-    EXPECT_EQ(static_cast<qrx::HeadlessWindow*>(third.get())->scale(), 2) << "automatic on 3840 x 2160";
+    EXPECT_EQ(static_cast<qrx::HeadlessWindow*>(third.get())->scale(), 3) << "automatic on 3840 x 2160";
 }
 
 TEST(HeadlessBackend, InstallsItselfAndRecordsWhatTheProgramShows)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <csignal>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
 #include <thread>
 
@@ -123,9 +125,11 @@ TEST_F(SdlBackendTest, WindowSurfaceShowsThePresentedRectanglesOnly)
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 219, 109), orange);
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 220, 109), RGB(0, 0, 0));
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 300, 300), RGB(0, 0, 0));
-    std::uint32_t icon[4] = { 0, RGB(255, 0, 0), RGB(0, 255, 0), 0 };
-    window->setIcon(icon, 2, 2);
-    EXPECT_EQ(window->iconSize(), 32);  // shown at its own size: the plain window icon
+    // The dummy driver shows no icon; the sizes are taken without harm, a broken one skipped.
+    const std::uint32_t small[4] = { 0, RGB(255, 0, 0), RGB(0, 255, 0), 0 };
+    const std::vector<std::uint32_t> big(64 * 64, RGB(0, 0, 255));
+    const qrx::IconImage icon[] = { { 2, small }, { 64, big.data() }, { 128, nullptr } };
+    window->setIcon(icon, 3);
     window.reset();
 }
 
@@ -173,7 +177,7 @@ TEST_F(SdlBackendTest, DeadlinesRunOnTheLoopThreadNeverBeforeTheirTimes)
     });
     // A call before its time would show as a huge unsigned lateness.
     while (late.size() < 20)
-        backend->waitForEvent();
+        backend->pump(true);
     deadlines.remove(id);
     EXPECT_FALSE(otherThread);
     for (std::uint64_t ms : late)
@@ -183,7 +187,7 @@ TEST_F(SdlBackendTest, DeadlinesRunOnTheLoopThreadNeverBeforeTheirTimes)
     bool ended = false;
     deadlines.add(backend->now() + 30, 0, [&] { ended = true; });
     while (!ended)
-        backend->waitForEvent();
+        backend->pump(true);
     EXPECT_EQ(late.size(), 20u);
 }
 
@@ -195,7 +199,7 @@ TEST_F(SdlBackendTest, WakeFromAnotherThreadEndsTheWait)
         backend->wake();
     });
     auto start = std::chrono::steady_clock::now();
-    backend->waitForEvent();
+    backend->pump(true);
     auto waited = std::chrono::steady_clock::now() - start;
     waker.join();
     backend->deadlines().remove(far);
@@ -210,7 +214,7 @@ TEST_F(SdlBackendTest, EndingSignalsArriveAsACloseRequestOrWithoutAWindowAsAQuit
         qrx::InputEvent e;
         e.kind = qrx::InputKind::MouseMove;
         for (int i = 0; i < 100 && !backend->pollInput(e); ++i)
-            backend->waitForEvent();
+            backend->pump(true);
         backend->deadlines().remove(guard);
         return e;
     };
@@ -350,7 +354,7 @@ TEST_F(SdlBackendTest, SoundPlaysFromAFileAndIsSilenceOtherwise)
     EXPECT_TRUE(backend->playSound("tone.wav", path));
     auto start = std::chrono::steady_clock::now();
     while (backend->audioBufferFrames() != 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-        backend->waitForEvent();
+        backend->pump(true);
     EXPECT_EQ(backend->audioBufferFrames(), 0);
     EXPECT_TRUE(backend->playSound("tone.wav", path));
     EXPECT_EQ(backend->audioBufferFrames(), 1024);
@@ -394,6 +398,64 @@ TEST_F(SdlBackendTest, SoundFilesThatAreEmptyTooLongOrNotRegularAreSilenceAndRes
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(backend->playSound("fifo.wav", fifo.c_str()));
     EXPECT_FALSE(backend->playSound("folder.wav", folder.Path().c_str()));
+}
+
+// A sound that failed to load is remembered with its file as it was (which file, size, time of
+// the last change): while that stays, the file is not read again, so a playable sound written
+// into it under the same size and time still fails; any change brings it back.
+TEST_F(SdlBackendTest, ASoundThatFailedIsNotReadAgainUntilItsFileChanges)
+{
+    TempFolder folder;
+    // 61 s at 8 kHz is over the length bound; the same bytes at 16 kHz are 30.5 s and play.
+    const std::uint32_t dataBytes = 61 * 8000;
+    const std::string playable = WavHeader(16000, 1, 8, dataBytes);
+    // A sound that played stays converted under its name: each round has a name of its own.
+    std::string path;
+    auto makeRejected = [&] {
+        WriteWav(path, WavHeader(8000, 1, 8, dataBytes), 44 + dataBytes);
+        EXPECT_FALSE(backend->playSound(path.c_str(), path.c_str()));
+    };
+    // The playable header written over the rejected one, keeping the file, its size and its time.
+    auto makePlayableUnseen = [&] {
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << playable;
+        const timespec times[2] = { before.st_atim, before.st_mtim };
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    const struct {
+        const char* label;
+        std::function<void()> change;
+    } changes[] = {
+        { "touched", [&] {
+              struct stat st {};
+              ASSERT_EQ(::stat(path.c_str(), &st), 0);
+              timespec times[2] = { st.st_atim, st.st_mtim };
+              times[1].tv_sec += 1;
+              ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+          } },
+        { "grown by a byte", [&] { std::filesystem::resize_file(path, 44 + dataBytes + 1); } },
+        { "replaced by another file of the same size and time", [&] {
+              const std::string other = folder.File("other.wav");
+              std::filesystem::copy_file(path, other);
+              struct stat st {};
+              ASSERT_EQ(::stat(path.c_str(), &st), 0);
+              const timespec times[2] = { st.st_atim, st.st_mtim };
+              ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), times, 0), 0);
+              std::filesystem::rename(other, path);
+          } },
+    };
+    int round = 0;
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.label);
+        path = folder.File("long" + std::to_string(round++) + ".wav");
+        makeRejected();
+        makePlayableUnseen();
+        EXPECT_FALSE(backend->playSound(path.c_str(), path.c_str())) << "read again though unchanged";
+        c.change();
+        EXPECT_TRUE(backend->playSound(path.c_str(), path.c_str())) << "not read again after the change";
+        backend->stopSound();
+    }
 }
 
 TEST_F(SdlBackendTest, RunningOutOfMemoryWhileLoadingASoundIsSilence)

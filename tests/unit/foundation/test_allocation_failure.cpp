@@ -6,7 +6,7 @@
 #include "RefObjT.h"
 #include "arrayt.h"
 #include "enumerat.h"
-#include "msgbox.h"
+#include "message_box.h"
 #include "refobj.h"
 
 #include "failing_new.h"

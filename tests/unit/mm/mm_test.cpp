@@ -125,6 +125,37 @@ TEST_F(MmTest, OneShotTimerCallsOnceAndEndsByItself)
     EXPECT_EQ(timeSetEvent(10, 0, nullptr, 0, TIME_PERIODIC), 0u);
 }
 
+TEST_F(MmTest, PeriodicTimersAndJoystickCapturesHoldOffTheScreensaverWhileTheyRun)
+{
+    EXPECT_TRUE(backend.screensaverAllowed());
+    const DWORD_PTR to = reinterpret_cast<DWORD_PTR>(hWnd);
+    UINT once = timeSetEvent(30, 0, &PostTick, to, TIME_ONESHOT);
+    EXPECT_TRUE(backend.screensaverAllowed()) << "a one-shot timer";
+    UINT tick = timeSetEvent(25, 6, &PostTick, to, TIME_PERIODIC);
+    EXPECT_FALSE(backend.screensaverAllowed()) << "a periodic timer";
+    EXPECT_EQ(joyReleaseCapture(JOYSTICKID1), JOYERR_NOERROR);
+    EXPECT_FALSE(backend.screensaverAllowed()) << "releasing no capture ends no hold";
+    backend.attachJoystick();
+    ASSERT_EQ(joySetCapture(hWnd, JOYSTICKID1, 10, FALSE), JOYERR_NOERROR);
+    EXPECT_EQ(timeKillEvent(tick), TIMERR_NOERROR);
+    EXPECT_FALSE(backend.screensaverAllowed()) << "the capture holds it";
+    EXPECT_EQ(timeKillEvent(tick), MMSYSERR_INVALPARAM);
+    EXPECT_FALSE(backend.screensaverAllowed()) << "a second kill ends no hold";
+    EXPECT_EQ(joyReleaseCapture(JOYSTICKID1), JOYERR_NOERROR);
+    EXPECT_TRUE(backend.screensaverAllowed());
+
+    // Two periodic timers: allowed again when both have ended; the one-shot's end changes nothing.
+    UINT first = timeSetEvent(25, 6, &PostTick, to, TIME_PERIODIC);
+    UINT second = timeSetEvent(40, 6, &PostTick, to, TIME_PERIODIC);
+    RunMessagesFor(50);
+    timeKillEvent(first);
+    EXPECT_FALSE(backend.screensaverAllowed());
+    timeKillEvent(second);
+    EXPECT_TRUE(backend.screensaverAllowed());
+    EXPECT_EQ(timeKillEvent(once), MMSYSERR_INVALPARAM) << "the one-shot has run";
+    EXPECT_TRUE(backend.screensaverAllowed());
+}
+
 TEST_F(MmTest, TimerResolutionRequestsAreCountedAndMustMatch)
 {
     EXPECT_EQ(timeEndPeriod(6), TIMERR_NOCANDO);

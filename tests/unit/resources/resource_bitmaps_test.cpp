@@ -211,7 +211,8 @@ TEST(ResourceBitmaps, PanelKeepsLabelsAndNumbersReadable)
 
 TEST(ResourceBitmaps, IconsDecodeWithTransparentCornersAndAPicture)
 {
-    for (const auto& [name, size] : { std::pair { "QRXIcon-16", 16 }, { "QRXIcon-32", 32 }, { "QRXIcon-64", 64 } }) {
+    for (const auto& [name, size] : { std::pair { "QRXIcon-16", 16 }, { "QRXIcon-32", 32 }, { "QRXIcon-48", 48 },
+                                        { "QRXIcon-64", 64 }, { "QRXIcon-128", 128 } }) {
         SCOPED_TRACE(name);
         ResourceData data;
         ASSERT_TRUE(FindResourceData("ICON", name, data));

@@ -26,7 +26,7 @@ std::vector<std::uint8_t> ReadAll(const fs::path& path)
 
 // The sizes a desktop's icon theme asks for, and the window icons among them.
 constexpr int kDesktopIconSizes[] = { 16, 22, 24, 32, 48, 64, 128, 256 };
-bool IsWindowIcon(int size) { return size == 16 || size == 32 || size == 64; }
+bool IsWindowIcon(int size) { return size == 16 || size == 32 || size == 48 || size == 64 || size == 128; }
 
 std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes)
 {
@@ -58,7 +58,8 @@ TEST(ResourceFiles, RegeneratingReproducesTheCommittedFilesByteForByte)
     for (const char* name : { "bitmaps/BACKGRND.bmp", "bitmaps/QXTITLE.bmp", "bitmaps/BALL.bmp", "bitmaps/BASE1.bmp",
                               "bitmaps/BASE2.bmp", "bitmaps/BASE3.bmp", "bitmaps/BRICK1.bmp", "bitmaps/BRICK9.bmp",
                               "bitmaps/COIN.bmp", "bitmaps/RUBY.bmp", "bitmaps/DIAMOND.bmp", "icons/QRXIcon-16.bmp",
-                              "icons/QRXIcon-32.bmp", "icons/QRXIcon-64.bmp", "sounds/base.wav", "sounds/brick.wav",
+                              "icons/QRXIcon-32.bmp", "icons/QRXIcon-48.bmp", "icons/QRXIcon-64.bmp",
+                              "icons/QRXIcon-128.bmp", "sounds/base.wav", "sounds/brick.wav",
                               "sounds/special.wav", "sounds/dead.wav" })
         EXPECT_TRUE(fs::exists(out.Path() / name)) << name << " was not generated";
     for (int size : kDesktopIconSizes)

@@ -155,30 +155,33 @@ TEST_F(WindowTest, CloseRequestDestroysAPlainFrameWindow)
     EXPECT_FALSE(IsWindow(hWnd));
 }
 
-TEST_F(WindowTest, IconFromResourcesReachesTheScreenInTheSizeTheDisplayAsksFor)
+TEST_F(WindowTest, IconFromResourcesReachesTheWindowInEverySize)
 {
     HICON icon = LoadIcon(nullptr, "QRXIcon");
     if (!icon)
         GTEST_SKIP() << "no QRXIcon resources in this build";
-    // The size asked for, else the next bigger picture, else the biggest there is.
-    const struct {
-        int asked;
-        int shown;
-    } cases[] = { { 16, 16 }, { 32, 32 }, { 24, 32 }, { 48, 64 }, { 64, 64 }, { 128, 64 } };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.asked);
-        backend.setWindowIconSize(c.asked);
-        LoggingWnd* wnd = MakeWindow();
-        EXPECT_EQ(wnd->SetIcon(icon, TRUE), nullptr);
-        EXPECT_EQ(backend.mainWindow()->iconWidth(), c.shown);
+    const int sizes[] = { 16, 32, 48, 64, 128 };
+    for (int i = 0; i < 5; ++i) {
         const std::uint32_t* pixels = nullptr;
-        ASSERT_EQ(GetIconPicture(icon, c.asked, &pixels), c.shown);
-        EXPECT_EQ(backend.mainWindow()->iconPixels(),
-                  std::vector<std::uint32_t>(pixels, pixels + c.shown * c.shown));
-        wnd->DestroyWindow();
+        EXPECT_EQ(GetIconPictureAt(icon, i, &pixels), sizes[i]);
+        EXPECT_NE(pixels, nullptr);
     }
+    EXPECT_EQ(GetIconPictureAt(icon, 5, nullptr), 0);
+    EXPECT_EQ(GetIconPictureAt(icon, -1, nullptr), 0);
+    LoggingWnd* wnd = MakeWindow();
+    EXPECT_EQ(wnd->SetIcon(icon, TRUE), nullptr);
+    const auto& offered = backend.mainWindow()->icon();
+    ASSERT_EQ(offered.size(), 5u);
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        const std::uint32_t* pixels = nullptr;
+        ASSERT_EQ(GetIconPictureAt(icon, int(i), &pixels), offered[i].size);
+        EXPECT_EQ(offered[i].pixels, std::vector<std::uint32_t>(pixels, pixels + sizes[i] * sizes[i]));
+    }
+    wnd->DestroyWindow();
     EXPECT_TRUE(DestroyIcon(icon));
     EXPECT_FALSE(DestroyIcon(icon));
+    EXPECT_EQ(GetIconPictureAt(icon, 0, nullptr), 0) << "a destroyed icon";
 }
 
 TEST_F(WindowTest, IconsThatDoNotExistAreNull)
@@ -204,7 +207,8 @@ TEST_F(WindowTest, IconsThatDoNotExistAreNull)
     HICON icon = LoadIcon(nullptr, "TinyIcon");
     ASSERT_NE(icon, nullptr);
     const std::uint32_t* pixels = nullptr;
-    EXPECT_EQ(GetIconPicture(icon, 32, &pixels), 2);
+    EXPECT_EQ(GetIconPictureAt(icon, 0, &pixels), 2);
+    EXPECT_EQ(GetIconPictureAt(icon, 1, nullptr), 0);
     EXPECT_EQ(pixels[2], RGB(0, 0, 255));
     DestroyIcon(icon);
     ClearRegisteredResources();
