@@ -1,7 +1,8 @@
 // The game's start as the player's start runs it, on the SDL backend: SDL's start (video and
 // events, no joystick subsystem), fontconfig's start, and the whole way from nothing to the title
 // picture presented — the window with its menu bar, the pictures decoded, the settings read, the
-// fonts found, the first paint — and back. Without a display it runs on SDL's offscreen driver;
+// fonts found, the first paint — and back (the first paint's two pictures decoded on their own
+// too). Without a display it runs on SDL's offscreen driver;
 // SDL_VIDEODRIVER=x11 with DISPLAY set measures a real X server instead.
 //
 // A process pays fontconfig's start once, on a worker while the window is made (gdi::StartFontLookup):
@@ -38,6 +39,23 @@ void BM_FontConfigStart(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FontConfigStart)->Unit(benchmark::kMillisecond);
+
+// The two pictures of the first paint, decoded from the program's resources (both run-length
+// encoded, 8 bits per pixel) and given up again.
+void BM_DecodeBackgroundAndTitle(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (const char* pszName : { "backgrnd", "QXTitle" }) {
+            CBitmap bitmap;
+            if (!bitmap.LoadBitmap(pszName)) {
+                state.SkipWithError("a picture is missing");
+                return;
+            }
+            benchmark::DoNotOptimize(bitmap.GetSafeHandle());
+        }
+    }
+}
+BENCHMARK(BM_DecodeBackgroundAndTitle)->Unit(benchmark::kMicrosecond);
 
 void BM_SdlBackendStart(benchmark::State& state)
 {

@@ -149,8 +149,15 @@ private:
             if (count > 0) {
                 // A run never needs to go past the row: the excess is dropped without looping over it.
                 const int n = int(std::min<long long>(count, std::max(0LL, m_f.width - x)));
-                for (int k = 0; k < n; ++k)
-                    put(nibbles ? ((k & 1) ? (value & 0x0F) : (value >> 4)) : value);
+                if (!nibbles && n > 0) {
+                    // One colour: the row's pixels are filled at once (x and y are within the
+                    // picture here: x < width for n > 0, y < height by the loop).
+                    std::fill_n(OutRow(int(y)) + x, n, m_palette[std::size_t(value)]);
+                    x += n;
+                } else {
+                    for (int k = 0; k < n; ++k)
+                        put((k & 1) ? (value & 0x0F) : (value >> 4));
+                }
                 x += count - n;
                 continue;
             }
