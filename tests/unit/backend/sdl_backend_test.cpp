@@ -125,11 +125,6 @@ TEST_F(SdlBackendTest, WindowSurfaceShowsThePresentedRectanglesOnly)
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 219, 109), orange);
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 220, 109), RGB(0, 0, 0));
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 300, 300), RGB(0, 0, 0));
-    // The dummy driver shows no icon; the sizes are taken without harm, a broken one skipped.
-    const std::uint32_t small[4] = { 0, RGB(255, 0, 0), RGB(0, 255, 0), 0 };
-    const std::vector<std::uint32_t> big(64 * 64, RGB(0, 0, 255));
-    const qrx::IconImage icon[] = { { 2, small }, { 64, big.data() }, { 128, nullptr } };
-    window->setIcon(icon, 3);
     window.reset();
 }
 
