@@ -29,7 +29,6 @@ public:
     JoystickLock& operator=(const JoystickLock&) = delete;
 };
 
-// The sound device, opened by the first sound and closed again after a silence.
 // A file as stat sees it: which file the name stands for, its size and last change.
 struct SoundFileIdentity {
     std::uint64_t device = 0;
@@ -40,6 +39,7 @@ struct SoundFileIdentity {
     bool operator==(const SoundFileIdentity&) const = default;
 };
 
+// The sound device, opened by the first sound and closed again after a silence.
 struct SdlAudio {
     bool initialised = false;  // the audio subsystem started
     bool failed = false;       // no device can be had: silence for good
