@@ -77,6 +77,7 @@ public:
     virtual void setIcon(const std::uint32_t* pixels, int w, int h) = 0;
     // The side in pixels of the window icon that suits the display the window is shown on.
     virtual int iconSize() const = 0;
+    // Shown, the window presents its whole picture.
     virtual void show(bool visible) = 0;
     // Makes the window a dialog of owner: kept above it (transient for it) and centred on it as
     // the screen shows both; with no owner, centred on the screen. Call it before show.

@@ -38,6 +38,7 @@ public:
 
     void paintBar(CDC& dc, const RECT& rcBar) override;
     void paintOverlay(CDC& dc, const RECT& rcDirty) override;
+    RECT overlayBounds() override;
     bool mouse(UINT message, int x, int y, UINT keys) override;
     bool key(UINT message, UINT vk, unsigned modifiers) override;
     bool text(const char* utf8) override;

@@ -51,6 +51,9 @@ public:
     // Paints the open drop-downs, if any, on dc (picture coordinates). rcDirty is the part being
     // composed again; painting more of the drop-downs is fine, painting anything else is not.
     virtual void paintOverlay(CDC& dc, const RECT& rcDirty) = 0;
+    // The bounding rectangle of what paintOverlay paints now (picture coordinates); empty when
+    // no drop-down is open.
+    virtual RECT overlayBounds() = 0;
     // A mouse event in picture coordinates: WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
     // WM_RBUTTONDOWN, WM_RBUTTONUP; keys: MK_ bits held. True: the menu takes it and the window
     // does not see it. Events over the bar strip that the menu does not take go nowhere.

@@ -108,7 +108,6 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
                                                                window->title.c_str());
     if (!window->backendWindow)
         return FALSE;
-    window->client.assign(std::size_t(window->clientWidth) * std::size_t(window->clientHeight), 0);
 
     WindowObject* w = window.get();
     w->ownDC = std::make_unique<CDC>();

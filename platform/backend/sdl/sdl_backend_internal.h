@@ -2,6 +2,7 @@
 // The SDL backend's private state, shared by its files (window, events, loop, audio, joystick,
 // X11). Only the SDL backend's own sources include it.
 
+#include "scale_copy.h"
 #include "sdl_backend.h"
 
 #include <SDL.h>
@@ -66,6 +67,9 @@ public:
     void requestDisplayScale(int factor) override { m_requestedScale = factor; }
 
     void windowGone(SdlWindow* window);
+    // The window, or one made again in its place, with its window surface; ends the program
+    // with a line on stderr when no surface can be had (sdl_window.cpp).
+    SDL_Window* withSurface(SDL_Window* window, const char* title, int x, int y, int width, int height);
     // The display scale for a window of that picture at (x, y), from the display it opens on.
     int fittedScale(int x, int y, int width, int height) const;
     bool translate(const void* sdlEvent, InputEvent& out);
@@ -93,6 +97,8 @@ public:
     int m_requestedScale = 1;
     int m_windowScale = 1;  // the display scale of the windows alive
     std::vector<SdlWindow*> m_windowOrder;
+    bool m_presentationChosen = false;  // the first window surface was asked for
+    PackedPixels m_staticColorCube;     // the pixel values of the static colour visual, if in use
     // SIGTERM, SIGINT and SIGHUP are blocked in every thread and read from a signalfd by one
     // thread, which only sets this and wakes the loop: the loop turns it into a close request.
     std::atomic<bool> m_signalled { false };
