@@ -239,21 +239,18 @@ std::unique_ptr<BackendWindow> SdlBackendImpl::createWindow(int x, int y, int wi
 // "1" a texture of SDL's 2-D renderer (GL), falling back to the driver's own when that fails.
 // So the first window chooses for all: the driver's own framebuffer where it is known to work
 // (X11 on a screen whose pixel format SDL knows: no GL is loaded), SDL's default elsewhere
-// (Wayland, an X11 screen of 30 bits). An X11 screen of 8 bits has neither; there SDL presents
-// a window made on a static colour visual as 8-bit pixels, which the present converts.
+// (Wayland, an X11 screen of 30 bits). An X11 screen of 8 bits has no GL either; there SDL
+// presents a window made on a static colour visual as 8-bit pixels, which the present converts.
 SDL_Window* SdlBackendImpl::withSurface(SDL_Window* window, const char* title, int x, int y, int width, int height)
 {
     const char* driver = SDL_GetCurrentVideoDriver();
-    std::string reason;
     if (!m_presentationChosen) {
         m_presentationChosen = true;
-        const bool own = HasOwnFramebuffer(driver)
-            && (SDL_strcasecmp(driver, "x11") != 0 || SDL_GetWindowPixelFormat(window) != SDL_PIXELFORMAT_UNKNOWN);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, own ? "0" : "1");
-        unsigned long visual = 0;
-        if (!SDL_GetWindowSurface(window)) {
-            reason = SDL_GetError();
-            if (FindStaticColorVisual(window, visual, m_staticColorCube)) {
+        bool own = HasOwnFramebuffer(driver);
+        if (SDL_strcasecmp(driver, "x11") == 0 && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_UNKNOWN) {
+            unsigned long visual = 0;
+            own = FindStaticColorVisual(window, visual, m_staticColorCube);
+            if (own) {
                 char id[32];
                 std::snprintf(id, sizeof id, "0x%lx", visual);
                 SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
@@ -261,14 +258,14 @@ SDL_Window* SdlBackendImpl::withSurface(SDL_Window* window, const char* title, i
                 window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN);
             }
         }
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, own ? "0" : "1");
     }
     if (window && SDL_GetWindowSurface(window))
         return window;
     // Without a picture the window would stand there black, or never be shown at all.
-    if (reason.empty())
-        reason = SDL_GetError();
+    const char* reason = SDL_GetError();
     std::fprintf(stderr, "Cannot show a window on this display (SDL video driver %s): %s\n", driver ? driver : "none",
-                 reason.empty() ? "no window surface" : reason.c_str());
+                 reason && *reason ? reason : "no window surface");
     std::exit(1);
 }
 
