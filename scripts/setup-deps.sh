@@ -10,6 +10,8 @@ RUN="g++ cmake make pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev fon
 DEB="$RUN dpkg-dev file"
 TEST="$DEB clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps
 valgrind desktop-file-utils appstream man-db lintian"
+# A window manager's fullscreen request (tests/e2e/fullscreen_e2e.sh).
+TEST="$TEST openbox wmctrl"
 
 set_name="${1:-test}"
 case "$set_name" in

@@ -102,6 +102,14 @@ bool SdlBackendImpl::translate(const void* sdlEvent, InputEvent& out)
         out.window = window;
         return true;
     }
+    case SDL_SYSWMEVENT: {
+        bool fullscreen = false;
+        for (auto& [id, window] : m_windows) {
+            if (WindowManagerState(ev, window->sdlWindow(), fullscreen))
+                window->fullscreenByWindowManager(fullscreen);
+        }
+        return false;
+    }
     case SDL_MOUSEMOTION: {
         SdlWindow* window = windowOf(ev.motion.windowID);
         out.kind = InputKind::MouseMove;

@@ -160,6 +160,16 @@ void SdlWindow::show(bool visible)
     }
 }
 
+void SdlWindow::fullscreenByWindowManager(bool fullscreen)
+{
+    if (fullscreen == m_fullscreen)
+        return;
+    m_fullscreen = fullscreen;
+    if (!fullscreen)
+        SDL_SetWindowSize(m_window, m_width * m_scale, m_height * m_scale);
+    SDL_SetWindowResizable(m_window, fullscreen ? SDL_TRUE : SDL_FALSE);
+}
+
 void SdlWindow::placeOver(BackendWindow* owner)
 {
     auto* sdlOwner = dynamic_cast<SdlWindow*>(owner);
@@ -259,6 +269,8 @@ SDL_Window* SdlBackendImpl::withSurface(SDL_Window* window, const char* title, i
             }
         }
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, own ? "0" : "1");
+        if (window)
+            WatchWindowManagerState(window);
     }
     if (window && SDL_GetWindowSurface(window))
         return window;

@@ -38,6 +38,10 @@ public:
     int scale() const { return m_scale; }
     // The window's size changed: the next present paints the whole window, at the new fit.
     void sizeChanged() { m_surfaceWidth = -1; }
+    // The window manager made the window fullscreen, or gave it back its place. A window manager
+    // that honours the window's fixed size would leave it small on the screen: while fullscreen
+    // the window lets it take any size, and afterwards it has its own again.
+    void fullscreenByWindowManager(bool fullscreen);
     // A mouse position on the window, in its screen pixels, as a position in its picture.
     int pictureX(int screenX) const { return ScreenToPicture(screenX, m_fit.left, m_fit.scale); }
     int pictureY(int screenY) const { return ScreenToPicture(screenY, m_fit.top, m_fit.scale); }
@@ -66,12 +70,20 @@ private:
     SurfaceKind m_kind = SurfaceKind::Rgb;
     PackedPixels m_packed;
     PictureFit m_fit;
+    bool m_fullscreen = false;  // as the window manager has it
     std::vector<SDL_Rect> m_sent;  // present's rectangles for SDL, kept to reuse its storage
 };
 
 // Under SDL's X11 driver, once: stops the screen-wide raw input that SDL selects, and keeps a
 // message to a window gone from ending the program. Nothing under other drivers.
 void AdjustX11Connection(SDL_Window* window);
+
+// Under SDL's X11 driver, once: SDL passes on the changes of a window's _NET_WM_STATE as
+// SDL_SYSWMEVENT events, and no other X event.
+void WatchWindowManagerState(SDL_Window* window);
+// For such an event: whether it is about `window`, and then whether the window manager has the
+// window fullscreen now.
+bool WindowManagerState(const SDL_Event& event, SDL_Window* window, bool& fullscreen);
 
 // Under SDL's X11 driver on a screen of at most 8 bits a pixel: a static colour visual of the
 // screen (its id, and the colour cube its pixel values are), whose windows SDL presents as
