@@ -4,7 +4,7 @@
 //
 // Coordinates are those of the window's picture: the bar strip is rows 0 .. kMenuBarHeight - 1,
 // the client area lies below it. Each open drop-down is drawn once into a bitmap of its own and
-// copied over the picture whenever the window composes the picture, never into the client buffer.
+// copied over the picture for each present that shows it, and never left in the client area.
 //
 // Mouse: a click on a title opens its drop-down (a click on the open title closes it), moving over
 // the titles switches drop-downs, moving over a submenu entry opens the submenu beside it, releasing

@@ -84,7 +84,7 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
     const int x = rect.left, y = rect.top;
     const int nWidth = rect.right - rect.left, nHeight = rect.bottom - rect.top;
 
-    // The client buffer is allocated whole: sizes no screen has are refused like oversized bitmaps.
+    // The picture is allocated whole: sizes no screen has are refused like oversized bitmaps.
     if (nWidth > kMaxBitmapDimension || nHeight > kMaxBitmapDimension)
         return FALSE;
     auto window = std::make_unique<WindowObject>(this);

@@ -12,7 +12,7 @@ using GetPropertyFn = int (*)(Display*, ::Window, Atom, long, long, Bool, Atom, 
                               unsigned long*, unsigned char**);
 using FreeFn = int (*)(void*);
 
-// The functions of the libX11 that SDL has loaded, and the atoms, from the first X11 window on.
+// The functions of the libX11 that SDL has loaded, and the atoms of the server.
 struct X11Calls {
     GetPropertyFn getProperty = nullptr;
     FreeFn free = nullptr;
@@ -40,19 +40,18 @@ void WatchWindowManagerState(SDL_Window* window)
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return;
-    if (s_x11.state == None) {
-        // Loaded for good: SDL keeps libX11 loaded until the program ends.
-        void* x11 = SDL_LoadObject("libX11.so.6");
-        if (!x11)
-            return;
-        auto internAtom = reinterpret_cast<InternAtomFn>(SDL_LoadFunction(x11, "XInternAtom"));
-        s_x11.getProperty = reinterpret_cast<GetPropertyFn>(SDL_LoadFunction(x11, "XGetWindowProperty"));
-        s_x11.free = reinterpret_cast<FreeFn>(SDL_LoadFunction(x11, "XFree"));
-        if (!internAtom || !s_x11.getProperty || !s_x11.free)
-            return;
-        s_x11.state = internAtom(info.info.x11.display, "_NET_WM_STATE", False);
-        s_x11.fullscreen = internAtom(info.info.x11.display, "_NET_WM_STATE_FULLSCREEN", False);
+    // Loaded for good: SDL keeps libX11 loaded until the program ends. The atoms are the
+    // server's, asked again for each connection.
+    static void* x11 = SDL_LoadObject("libX11.so.6");
+    auto internAtom = x11 ? reinterpret_cast<InternAtomFn>(SDL_LoadFunction(x11, "XInternAtom")) : nullptr;
+    s_x11.getProperty = x11 ? reinterpret_cast<GetPropertyFn>(SDL_LoadFunction(x11, "XGetWindowProperty")) : nullptr;
+    s_x11.free = x11 ? reinterpret_cast<FreeFn>(SDL_LoadFunction(x11, "XFree")) : nullptr;
+    if (!internAtom || !s_x11.getProperty || !s_x11.free) {
+        s_x11.getProperty = nullptr;
+        return;
     }
+    s_x11.state = internAtom(info.info.x11.display, "_NET_WM_STATE", False);
+    s_x11.fullscreen = internAtom(info.info.x11.display, "_NET_WM_STATE_FULLSCREEN", False);
     SDL_SetEventFilter(KeepStateChanges, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
