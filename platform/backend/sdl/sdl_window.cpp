@@ -73,7 +73,9 @@ void SdlWindow::adopt(SDL_Surface* surface)
     m_surfaceWidth = surface->w;
     m_surfaceHeight = surface->h;
     m_fit = FitPicture(m_width, m_height, surface->w, surface->h);
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    // Black around the picture (SDL's palette of an 8-bit surface is not the screen's colours).
+    SDL_FillRect(surface, nullptr,
+                 m_kind == SurfaceKind::Packed ? m_packed.convert(0) : SDL_MapRGB(surface->format, 0, 0, 0));
 }
 
 void SdlWindow::present(const RECT* rects, int count)
