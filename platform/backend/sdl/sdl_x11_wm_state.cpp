@@ -52,6 +52,9 @@ void WatchWindowManagerState(SDL_Window* window)
     }
     s_x11.state = internAtom(info.info.x11.display, "_NET_WM_STATE", False);
     s_x11.fullscreen = internAtom(info.info.x11.display, "_NET_WM_STATE_FULLSCREEN", False);
+    // Setting a filter drops the events waiting. At the first window none of them is one the
+    // program reads: a wake from another thread ends no wait while the loop's thread is making
+    // the window, and that thread looks at its queue before it sleeps.
     SDL_SetEventFilter(KeepStateChanges, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
