@@ -23,25 +23,33 @@ function(qrx_warnings target)
         $<$<CXX_COMPILER_ID:GNU>:-Wno-missing-field-initializers>)
 endfunction()
 
-# qrx_library(name SOURCES a.cpp ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# A static library of the project with its folder's headers public.
+# qrx_library(name SOURCES a.cpp ... [PUBLIC_INCLUDE_DIRS ...] [PRIVATE_INCLUDE_DIRS ...]
+#             [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# A static library of the project. Its own folder is private: what links it sees only the folders
+# it names in PUBLIC_INCLUDE_DIRS (and those of its PUBLIC_LIBS), so the build enforces the
+# layers. The platform publishes platform/include to the game; its other folders stay inside the
+# platform, and the backends' folders reach only the programs and tests that link a backend.
 function(qrx_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;INCLUDE_DIRS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;PUBLIC_INCLUDE_DIRS;PRIVATE_INCLUDE_DIRS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     qrx_warnings(${name})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_INCLUDE_DIRS})
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${ARG_PRIVATE_INCLUDE_DIRS})
+    if(ARG_PUBLIC_INCLUDE_DIRS)
+        target_include_directories(${name} PUBLIC ${ARG_PUBLIC_INCLUDE_DIRS})
+    endif()
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# qrx_test(name SOURCES a.cpp ... LIBS ... [LABELS ...])
+# qrx_test(name SOURCES a.cpp ... LIBS ... [INCLUDE_DIRS ...] [LABELS ...])
 # A GoogleTest executable registered with CTest. Tests run on the dummy SDL drivers and
-# with their own configuration folder, so they never touch the user's settings.
+# with their own configuration folder, so they never touch the user's settings. INCLUDE_DIRS: the
+# private folders of the libraries whose insides the test looks at.
 function(qrx_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS;INCLUDE_DIRS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     qrx_warnings(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support" ${ARG_INCLUDE_DIRS})
     target_compile_definitions(${name} PRIVATE QRX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)

@@ -1,6 +1,5 @@
 #include "backend.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +8,7 @@ namespace qrx {
 
 namespace {
 
-std::atomic<Backend*> s_backend { nullptr };
+Backend* s_backend = nullptr;
 
 } // namespace
 
@@ -34,22 +33,23 @@ void SetEventText(InputEvent& event, const char* utf8)
 
 Backend* InstallBackend(Backend* backend)
 {
-    return s_backend.exchange(backend);
+    Backend* previous = s_backend;
+    s_backend = backend;
+    return previous;
 }
 
 Backend& CurrentBackend()
 {
-    Backend* backend = s_backend.load();
-    if (!backend) {
+    if (!s_backend) {
         std::fprintf(stderr, "No platform backend installed: call qrx::InstallBackend first.\n");
         std::abort();
     }
-    return *backend;
+    return *s_backend;
 }
 
 Backend* InstalledBackend()
 {
-    return s_backend.load();
+    return s_backend;
 }
 
 } // namespace qrx

@@ -5,7 +5,8 @@
 // simulation, benchmarks: a virtual clock, injected input, recorded output).
 //
 // Pixels are the display format of gdi.h: 0x00BBGGRR in a std::uint32_t.
-// Unless a method says otherwise it is called from the thread that made the windows.
+// One thread, the event loop's, makes every call, except wake(): that is what another thread
+// (the SDL backend's signal watcher, a test) may do, and all it may do.
 
 #include "deadlines.h"
 #include "wintypes.h"
@@ -112,9 +113,9 @@ public:
     // What the About box names: "SDL 2.26.5", "headless".
     virtual std::string describe() const = 0;
 
-    // Milliseconds on this backend's clock (real or virtual); monotonic. Any thread.
+    // Milliseconds on this backend's clock (real or virtual); monotonic.
     virtual std::uint64_t now() = 0;
-    // The event loop's deadlines, on now()'s clock. The loop's thread only.
+    // The event loop's deadlines, on now()'s clock.
     DeadlineList& deadlines() { return m_deadlines; }
     // The virtual clock, or null for a real one.
     virtual VirtualClock* virtualClock() { return nullptr; }
@@ -125,14 +126,16 @@ public:
     virtual std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height,
                                                         const char* title) = 0;
 
-    // Takes the next input event without waiting; false when none is waiting.
+    // The loop's one way into the machine, for GetMessage, PeekMessage and a virtual run alike:
+    // runs the deadline callbacks that are due and takes in the input that waits, for pollInput.
+    // With `wait`, when no callback was due, it sleeps until input arrives, wake() is called or
+    // the next deadline is due; the callbacks then due run in the next pump, after the input that
+    // came before them has been taken. A waiting pump returns at once when input is waiting
+    // already or a wake() is pending.
+    virtual void pump(bool wait) = 0;
+    // Hands out the next input event a pump took in, without waiting; false when none is waiting.
     virtual bool pollInput(InputEvent& out) = 0;
-    // Runs the deadline callbacks that are due; with none, sleeps until an input event is waiting,
-    // wake() is called or the next deadline is due, whose callbacks run in this call or the next
-    // (after the input that came before them has been taken). Returns at once when input is
-    // waiting already or a wake() is pending.
-    virtual void waitForEvent() = 0;
-    // Ends the current or next waitForEvent. Any thread (the message queue calls it after a post).
+    // Ends the current or next waiting pump. Any thread.
     virtual void wake() = 0;
 
     // Ends the sound playing, then plays the WAV file at `path` asynchronously. `name` is what the

@@ -1,7 +1,6 @@
 #pragma once
 // Every deadline of one event loop — window timers, periodic timers, joystick capture, the sound
-// device's close — in one list on the backend's clock. The loop's thread alone uses it; other
-// threads post messages and wake the loop instead.
+// device's close — in one list on the backend's clock, which the loop's thread alone uses.
 
 #include <cstdint>
 #include <functional>

@@ -1,17 +1,16 @@
 #include "message_box.h"
 
-#include <atomic>
 #include <cstdio>
 
 namespace {
 
-std::atomic<MessageBoxHandler> s_handler { nullptr };
+MessageBoxHandler s_handler = nullptr;
 
 } // namespace
 
 int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
-    if (MessageBoxHandler handler = s_handler.load())
+    if (MessageBoxHandler handler = s_handler)
         return handler(hWnd, lpText, lpCaption, uType);
     std::fprintf(stderr, "%s: %s\n", lpCaption ? lpCaption : "", lpText ? lpText : "");
     std::fflush(stderr);
@@ -20,5 +19,7 @@ int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 {
-    return s_handler.exchange(handler);
+    MessageBoxHandler previous = s_handler;
+    s_handler = handler;
+    return previous;
 }

@@ -1,7 +1,6 @@
 #include "resources.h"
 
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -13,12 +12,6 @@ struct RegisteredResource {
     std::string name;
     std::vector<unsigned char> bytes;
 };
-
-std::mutex& RegistryMutex()
-{
-    static std::mutex s_mutex;
-    return s_mutex;
-}
 
 std::vector<RegisteredResource>& Registry()
 {
@@ -37,14 +30,11 @@ bool FindResourceData(const char* type, const char* name, ResourceData& out)
 {
     if (type == nullptr || name == nullptr)
         return false;
-    {
-        std::lock_guard<std::mutex> lock(RegistryMutex());
-        for (const RegisteredResource& r : Registry()) {
-            if (SameName(r.type.c_str(), type) && SameName(r.name.c_str(), name)) {
-                out.data = r.bytes.data();
-                out.size = r.bytes.size();
-                return true;
-            }
+    for (const RegisteredResource& r : Registry()) {
+        if (SameName(r.type.c_str(), type) && SameName(r.name.c_str(), name)) {
+            out.data = r.bytes.data();
+            out.size = r.bytes.size();
+            return true;
         }
     }
     for (const EmbeddedResource* r = g_embeddedResources; r->type != nullptr; ++r) {
@@ -59,7 +49,6 @@ bool FindResourceData(const char* type, const char* name, ResourceData& out)
 
 void RegisterResource(const char* type, const char* name, const void* data, std::size_t size)
 {
-    std::lock_guard<std::mutex> lock(RegistryMutex());
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (RegisteredResource& r : Registry()) {
         if (SameName(r.type.c_str(), type) && SameName(r.name.c_str(), name)) {
@@ -72,6 +61,5 @@ void RegisterResource(const char* type, const char* name, const void* data, std:
 
 void ClearRegisteredResources()
 {
-    std::lock_guard<std::mutex> lock(RegistryMutex());
     Registry().clear();
 }

@@ -95,6 +95,15 @@ DcObject* Dc(HDC h)
     return gdi::HeldDc(h);
 }
 
+// The address of pixel (x, y) of the DC's bitmap; null outside it.
+std::uint32_t* PixelAddress(const DcObject& dc, int x, int y)
+{
+    const gdi::PixelView v = dc.view();
+    if (v.empty() || x < 0 || y < 0 || x >= v.width || y >= v.height)
+        return nullptr;
+    return v.row(y) + x;
+}
+
 } // namespace
 
 CDC::~CDC()
@@ -293,27 +302,20 @@ BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop)
 
 COLORREF CDC::GetPixel(int x, int y) const
 {
-    DcObject* dc = Dc(m_hDC);
-    if (dc == nullptr)
-        return CLR_INVALID;
-    const gdi::PixelView v = dc->view();
-    if (v.empty() || x < 0 || y < 0 || x >= v.width || y >= v.height)
-        return CLR_INVALID;
-    return v.row(y)[x] & 0x00FFFFFF;
+    const DcObject* dc = Dc(m_hDC);
+    const std::uint32_t* pixel = dc ? PixelAddress(*dc, x, y) : nullptr;
+    return pixel ? *pixel & 0x00FFFFFF : CLR_INVALID;
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF crColor)
 {
     DcObject* dc = Dc(m_hDC);
-    if (dc == nullptr)
+    std::uint32_t* pixel = dc ? PixelAddress(*dc, x, y) : nullptr;
+    if (!pixel)
         return CLR_INVALID;
-    const gdi::PixelView v = dc->view();
-    if (v.empty() || x < 0 || y < 0 || x >= v.width || y >= v.height)
-        return CLR_INVALID;
-    const COLORREF c = crColor & 0x00FFFFFF;
-    v.row(y)[x] = c;
+    *pixel = crColor & 0x00FFFFFF;
     dc->reportDamage(x, y, x + 1, y + 1);
-    return c;
+    return *pixel;
 }
 
 void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush)

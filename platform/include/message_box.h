@@ -1,6 +1,6 @@
 #pragma once
-// Modal message boxes. The window system installs the handler that shows them when a thread
-// first uses its message queue; without one, the text goes to the error output and the answer is
+// Modal message boxes. The window system installs the handler that shows them when its message
+// queue is first used; without one, the text goes to the error output and the answer is
 // IDOK.
 
 #include "wintypes.h"

@@ -14,8 +14,7 @@ typedef std::uintptr_t DWORD_PTR;
 
 constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 
-// Called by the message loop of the thread that started the timer, among its deadlines (headless:
-// on the virtual clock). Written as for a timer thread, it only posts messages; the platform makes
+// Called by the message loop among its deadlines (headless: on the virtual clock). Written as for a timer thread, it only posts messages; the platform makes
 // no other promise about where it runs.
 typedef void(CALLBACK* LPTIMECALLBACK)(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1,
                                        DWORD_PTR dw2);
@@ -32,7 +31,7 @@ int timeOpenPeriodRequests(UINT uPeriod);
 // uDelay ms (TIME_PERIODIC; calls stay on the grid start + k × uDelay, a late call does not shift
 // the later ones). uResolution is accepted and ignored. Returns the timer id, 0 when uDelay is 0
 // or above 1000000 or lpTimeProc is null. A one-shot timer ends by itself.
-// The calls are made by the calling thread's message loop as it serves its deadlines (in
+// The calls are made by the message loop as it serves its deadlines (in
 // GetMessage, PeekMessage), before it takes the messages waiting; start and stop the timer there.
 MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK lpTimeProc, DWORD_PTR dwUser,
                       UINT fuEvent);

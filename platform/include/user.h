@@ -102,12 +102,12 @@ BOOL PtInRect(LPCRECT lprc, POINT pt);
 // Limits the posted messages waiting at once to cMessagesMax (default 10000). FALSE for a size
 // below 1 or when more messages than that are waiting already.
 BOOL SetMessageQueue(int cMessagesMax);
-// Puts a message at the end of the queue of hWnd's thread; FALSE (message lost, queue unchanged)
-// when that queue is full or hWnd is not a window. Any thread.
+// Puts a message at the end of the queue; FALSE (message lost, queue unchanged) when the queue is
+// full or hWnd is not a window. Like every call here, on the message loop's thread only.
 BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 // Calls the window's WindowProc now and returns its result; 0 when hWnd is not a window.
 LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
-// Asks the thread's message loop to end: GetMessage returns FALSE with WM_QUIT once the posted
+// Asks the message loop to end: GetMessage returns FALSE with WM_QUIT once the posted
 // messages before it are taken. Never fails, even with a full queue.
 void PostQuitMessage(int nExitCode);
 // Takes the next message for hWnd (null: any) with wMsgFilterMin <= message <= wMsgFilterMax (0, 0:

@@ -1,13 +1,12 @@
 #include "user.h"
 #include "utf8.h"
 
+#include "handle_set.h"
 #include "resources.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,10 +26,9 @@ struct AccelObject {
 
 namespace {
 
-std::mutex s_mutex;
-std::set<AccelObject*>& Tables()
+HandleSet<AccelObject>& Tables()
 {
-    static std::set<AccelObject*> tables;
+    static HandleSet<AccelObject> tables;
     return tables;
 }
 
@@ -148,19 +146,12 @@ HACCEL LoadAccelerators(HINSTANCE, LPCTSTR lpTableName)
             return nullptr;
         table->entries.push_back(entry);
     }
-    std::lock_guard lock(s_mutex);
-    AccelObject* raw = table.release();
-    Tables().insert(raw);
-    return raw;
+    return Tables().add(std::move(table));
 }
 
 BOOL DestroyAcceleratorTable(HACCEL hAccel)
 {
-    std::lock_guard lock(s_mutex);
-    if (!Tables().erase(hAccel))
-        return FALSE;
-    delete hAccel;
-    return TRUE;
+    return Tables().destroy(hAccel);
 }
 
 int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg)
@@ -171,23 +162,20 @@ int TranslateAccelerator(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg)
     const bool character = lpMsg->message == WM_CHAR;
     if (!keyDown && !character)
         return 0;
+    if (!Tables().holds(hAccTable))
+        return 0;
+    const bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
+    const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
+    const bool alt = GetKeyState(VK_MENU) & 0x8000;
     WORD command = 0;
-    {
-        std::lock_guard lock(s_mutex);
-        if (!Tables().count(hAccTable))
-            return 0;
-        const bool ctrl = GetKeyState(VK_CONTROL) & 0x8000;
-        const bool shift = GetKeyState(VK_SHIFT) & 0x8000;
-        const bool alt = GetKeyState(VK_MENU) & 0x8000;
-        for (const AccelEntry& e : hAccTable->entries) {
-            if (keyDown && !e.isChar && e.key == lpMsg->wParam && e.ctrl == ctrl && e.shift == shift && e.alt == alt) {
-                command = e.command;
-                break;
-            }
-            if (character && e.isChar && e.key == lpMsg->wParam) {
-                command = e.command;
-                break;
-            }
+    for (const AccelEntry& e : hAccTable->entries) {
+        if (keyDown && !e.isChar && e.key == lpMsg->wParam && e.ctrl == ctrl && e.shift == shift && e.alt == alt) {
+            command = e.command;
+            break;
+        }
+        if (character && e.isChar && e.key == lpMsg->wParam) {
+            command = e.command;
+            break;
         }
     }
     if (command == 0)

@@ -1,11 +1,10 @@
 #include "user.h"
 
+#include "handle_set.h"
 #include "resources.h"
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,10 +22,9 @@ namespace {
 // The sizes an icon resource may come in, as "<name>-<size>".
 constexpr int kIconSizes[] = { 16, 32, 64 };
 
-std::mutex s_mutex;
-std::set<IconObject*>& Icons()
+HandleSet<IconObject>& Icons()
 {
-    static std::set<IconObject*> icons;
+    static HandleSet<IconObject> icons;
     return icons;
 }
 
@@ -74,25 +72,17 @@ HICON LoadIcon(HINSTANCE, LPCTSTR lpIconName)
     }
     std::sort(icon->pictures.begin(), icon->pictures.end(),
               [](const IconPicture& a, const IconPicture& b) { return a.size < b.size; });
-    std::lock_guard lock(s_mutex);
-    IconObject* raw = icon.release();
-    Icons().insert(raw);
-    return raw;
+    return Icons().add(std::move(icon));
 }
 
 BOOL DestroyIcon(HICON hIcon)
 {
-    std::lock_guard lock(s_mutex);
-    if (!Icons().erase(hIcon))
-        return FALSE;
-    delete hIcon;
-    return TRUE;
+    return Icons().destroy(hIcon);
 }
 
 int GetIconPicture(HICON hIcon, int size, const std::uint32_t** pixels)
 {
-    std::lock_guard lock(s_mutex);
-    if (!Icons().count(hIcon))
+    if (!Icons().holds(hIcon))
         return 0;
     // The size asked for or the next bigger one, which the desktop shrinks cleanly; else the biggest.
     auto it = std::find_if(hIcon->pictures.begin(), hIcon->pictures.end(),

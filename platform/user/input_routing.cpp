@@ -8,19 +8,19 @@ namespace {
 
 constexpr UINT kMiddleButton = 0x0010;  // MK_MBUTTON
 
-void QueueInput(ThreadQueue& queue, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+void QueueInput(MessageQueue& queue, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     QueuedInput in;
     in.msg = MSG { hWnd, message, wParam, lParam, DWORD(Now()), queue.lastMouse };
     queue.input.push_back(in);
 }
 
-// While a message box is open it takes its own window's input and the keyboard, and the thread's
-// other windows are disabled: their mouse input is dropped. (The keyboard is the box's whichever
+// While a message box is open it takes its own window's input and the keyboard, and the other
+// windows are disabled: their mouse input is dropped. (The keyboard is the box's whichever
 // window the machine says has the focus: without a window manager the focus may stay with the
 // owner.) A close request ends every open box and goes on to its window. True: the event was the
 // boxes'.
-bool RouteToModalBoxes(ThreadQueue& queue, const qrx::InputEvent& e)
+bool RouteToModalBoxes(MessageQueue& queue, const qrx::InputEvent& e)
 {
     if (queue.modalBoxes.empty())
         return false;
@@ -76,7 +76,7 @@ bool ButtonMessage(int button, bool down, UINT& message, UINT& bit)
     }
 }
 
-void RouteMouse(ThreadQueue& queue, WindowObject& window, const qrx::InputEvent& e)
+void RouteMouse(MessageQueue& queue, WindowObject& window, const qrx::InputEvent& e)
 {
     UINT message = WM_MOUSEMOVE;
     UINT bit = 0;
@@ -88,7 +88,7 @@ void RouteMouse(ThreadQueue& queue, WindowObject& window, const qrx::InputEvent&
     }
     UINT keys = queue.mouseButtons | ((e.modifiers & qrx::kModShift) ? MK_SHIFT : 0)
         | ((e.modifiers & qrx::kModCtrl) ? MK_CONTROL : 0);
-    qrx::MenuBarView* menu = window.menuView.get();
+    qrx::MenuBar* menu = window.menuView.get();
     if (menu && bit != kMiddleButton && menu->mouse(message, e.x, e.y, keys))
         return;
     // The bar strip is not the client area: what the menu leaves there goes nowhere.
@@ -99,7 +99,7 @@ void RouteMouse(ThreadQueue& queue, WindowObject& window, const qrx::InputEvent&
     QueueInput(queue, window.handle, message, keys, MAKELPARAM(WORD(short(e.x)), WORD(short(y))));
 }
 
-void RouteKey(ThreadQueue& queue, WindowObject& window, const qrx::InputEvent& e)
+void RouteKey(MessageQueue& queue, WindowObject& window, const qrx::InputEvent& e)
 {
     bool down = e.kind == qrx::InputKind::KeyDown;
     bool alt = (e.modifiers & qrx::kModAlt) != 0;
@@ -123,7 +123,7 @@ void RouteKey(ThreadQueue& queue, WindowObject& window, const qrx::InputEvent& e
     in.modifiers = e.modifiers;
 }
 
-void RouteText(ThreadQueue& queue, WindowObject& window, const qrx::InputEvent& e)
+void RouteText(MessageQueue& queue, WindowObject& window, const qrx::InputEvent& e)
 {
     if (window.menuView && window.menuView->text(e.text))
         return;
@@ -135,7 +135,7 @@ void RouteText(ThreadQueue& queue, WindowObject& window, const qrx::InputEvent& 
 }
 
 // Turns one machine event into window messages, offering it to the menu bar first.
-void Route(ThreadQueue& queue, const qrx::InputEvent& e)
+void Route(MessageQueue& queue, const qrx::InputEvent& e)
 {
     if (e.kind == qrx::InputKind::Quit) {
         PostQuitMessage(0);
@@ -190,7 +190,7 @@ void Route(ThreadQueue& queue, const qrx::InputEvent& e)
 
 namespace user_internal {
 
-void PullInput(ThreadQueue& queue)
+void PullInput(MessageQueue& queue)
 {
     qrx::Backend& backend = qrx::CurrentBackend();
     qrx::InputEvent e;
@@ -198,7 +198,7 @@ void PullInput(ThreadQueue& queue)
         Route(queue, e);
 }
 
-void WakeModalLoop(ThreadQueue& queue)
+void WakeModalLoop(MessageQueue& queue)
 {
     QueueInput(queue, nullptr, WM_NULL, 0, 0);
 }

@@ -152,6 +152,19 @@ bool MakeEntry(HMENU into, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR lpszNewItem
     return true;
 }
 
+// Changes the state of the entry that item and flags name (by command or position) and returns
+// what change gives back; kNone when there is no such entry.
+template <typename Change>
+UINT ChangeState(HMENU hMenu, UINT item, UINT flags, Change change)
+{
+    menus::EntryRef ref = menus::Locate(hMenu, item, flags);
+    if (!ref.menu)
+        return kNone;
+    UINT before = change(ref.menu->entries[ref.index]);
+    menus::Touch();
+    return before;
+}
+
 BOOL MakeMenu(CMenu& menu, bool popup)
 {
     if (menu.m_hMenu)
@@ -294,27 +307,21 @@ BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR
 
 UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck)
 {
-    menus::EntryRef ref = menus::Locate(m_hMenu, nIDCheckItem, nCheck);
-    if (!ref.menu)
-        return kNone;
-    MenuEntry& e = ref.menu->entries[ref.index];
-    UINT before = e.checked ? MF_CHECKED : MF_UNCHECKED;
-    e.checked = (nCheck & MF_CHECKED) != 0;
-    menus::Touch();
-    return before;
+    return ChangeState(m_hMenu, nIDCheckItem, nCheck, [nCheck](MenuEntry& e) {
+        UINT before = e.checked ? MF_CHECKED : MF_UNCHECKED;
+        e.checked = (nCheck & MF_CHECKED) != 0;
+        return before;
+    });
 }
 
 UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
 {
-    menus::EntryRef ref = menus::Locate(m_hMenu, nIDEnableItem, nEnable);
-    if (!ref.menu)
-        return kNone;
-    MenuEntry& e = ref.menu->entries[ref.index];
-    UINT before = e.StateFlags() & (MF_GRAYED | MF_DISABLED);
-    e.grayed = (nEnable & MF_GRAYED) != 0;
-    e.disabled = (nEnable & MF_DISABLED) != 0;
-    menus::Touch();
-    return before;
+    return ChangeState(m_hMenu, nIDEnableItem, nEnable, [nEnable](MenuEntry& e) {
+        UINT before = e.StateFlags() & (MF_GRAYED | MF_DISABLED);
+        e.grayed = (nEnable & MF_GRAYED) != 0;
+        e.disabled = (nEnable & MF_DISABLED) != 0;
+        return before;
+    });
 }
 
 UINT CMenu::GetMenuItemCount() const

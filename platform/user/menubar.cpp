@@ -61,11 +61,6 @@ void PutGlyph(CDC& dc, int x, int y, const char* const* rows, COLORREF c)
 
 } // namespace
 
-std::unique_ptr<MenuBarView> CreateMenuBarView(HMENU hMenu, MenuHost& host)
-{
-    return std::make_unique<MenuBar>(hMenu, host);
-}
-
 MenuBar::MenuBar(HMENU hMenu, MenuHost& host) : m_hMenu(hMenu), m_host(host)
 {
     classic::CreateInterfaceFont(m_font);

@@ -31,20 +31,42 @@ struct MenuObject;
 
 namespace qrx {
 
-class MenuBar final : public MenuBarView {
+// The menu bar of one window as the frame window drives it: made for the menu that CWnd::SetMenu
+// attaches (hMenu a live top-level menu), owned by the window and destroyed before the menu is
+// detached. Every call comes from inside GetMessage/PeekMessage (input) or the presentation that
+// precedes them.
+class MenuBar {
 public:
     MenuBar(HMENU hMenu, MenuHost& host);
-    ~MenuBar() override;   // a menu still in use is closed (WM_MENUSELECT 0xFFFF)
+    ~MenuBar();   // a menu still in use is closed (WM_MENUSELECT 0xFFFF)
+    MenuBar(const MenuBar&) = delete;
+    MenuBar& operator=(const MenuBar&) = delete;
 
-    void paintBar(CDC& dc, const RECT& rcBar) override;
-    void paintOverlay(CDC& dc, const RECT& rcDirty) override;
-    RECT overlayBounds() override;
-    bool mouse(UINT message, int x, int y, UINT keys) override;
-    bool key(UINT message, UINT vk, unsigned modifiers) override;
-    bool text(const char* utf8) override;
-    void focusLost() override;
-    void menuChanged() override;
-    bool tracking() const override { return m_mode != Mode::Idle; }
+    // Paints the whole bar strip, rcBar = {0, 0, picture width, kMenuBarHeight}, on dc (a DC over the
+    // picture; its text colour, background mode, font and brush may be changed freely).
+    void paintBar(CDC& dc, const RECT& rcBar);
+    // Paints the open drop-downs, if any, on dc (picture coordinates). rcDirty is the part being
+    // composed again; painting more of the drop-downs is fine, painting anything else is not.
+    void paintOverlay(CDC& dc, const RECT& rcDirty);
+    // The bounding rectangle of what paintOverlay paints now (picture coordinates); empty when
+    // no drop-down is open.
+    RECT overlayBounds();
+    // A mouse event in picture coordinates: WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
+    // WM_RBUTTONDOWN, WM_RBUTTONUP; keys: MK_ bits held. True: the menu takes it and the window
+    // does not see it. Events over the bar strip that the menu does not take go nowhere.
+    bool mouse(UINT message, int x, int y, UINT keys);
+    // A key going down or up (WM_KEYDOWN/WM_KEYUP, or WM_SYSKEYDOWN/WM_SYSKEYUP while Alt is held or
+    // for VK_MENU and VK_F10); modifiers: qrx::Modifier bits. True: taken.
+    bool key(UINT message, UINT vk, unsigned modifiers);
+    // Typed text (UTF-8). True: taken (for instance a mnemonic while a menu is open).
+    bool text(const char* utf8);
+    // The window lost the focus: close whatever is open.
+    void focusLost();
+    // The menu's entries may have changed: lay out and paint again now what shows them (the bar
+    // also finds out by itself at its next input or paint).
+    void menuChanged();
+    // The bar or a drop-down is selected now (the menu is being used).
+    bool tracking() const { return m_mode != Mode::Idle; }
 
     // Where things are on the picture, for tests and tools that aim the mouse: a bar title, an
     // entry of the open drop-down at depth (0 the outermost), and the open drop-downs, outermost

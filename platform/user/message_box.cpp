@@ -1,5 +1,5 @@
 // MessageBox as the window system shows it: a small window of its own above its owner, drawn in
-// the classic look, and a modal loop that keeps dispatching the thread's messages, so the owner
+// the classic look, and a modal loop that keeps dispatching the program's messages, so the owner
 // goes on painting and running its timers while its own input is disabled.
 
 #include "classic_look.h"
@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -56,7 +55,7 @@ public:
     // Makes, draws and shows the box over owner (null: centred on the screen). False when the
     // machine gives no window.
     bool open(qrx::BackendWindow* owner);
-    // Dispatches the thread's messages until the box is answered; returns the answer.
+    // Dispatches the program's messages until the box is answered; returns the answer.
     int run();
 
     const qrx::BackendWindow* window() const override { return m_window.get(); }
@@ -124,11 +123,11 @@ bool MessageBoxWindow::open(qrx::BackendWindow* owner)
 
 int MessageBoxWindow::run()
 {
-    ThreadQueue& queue = CurrentQueue();
+    MessageQueue& queue = CurrentQueue();
     queue.modalBoxes.push_back(this);
     // A handler dispatched here may throw; the box must not stay registered.
     struct Unregister {
-        ThreadQueue& queue;
+        MessageQueue& queue;
         ~Unregister() { queue.modalBoxes.pop_back(); }
     } unregister { queue };
     MSG msg;
@@ -233,8 +232,6 @@ int ShowMessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     if (backend->answerMessageBox(text, caption, uType, answer))
         return answer;
     WindowObject* owner = Lookup(hWnd);
-    if (owner && owner->queue != &CurrentQueue())
-        owner = nullptr;
     std::unique_ptr<MessageBoxWindow> box;
     // The assertion report shows its box when memory has run out: a box that cannot be made
     // still tells its text.
@@ -251,7 +248,7 @@ int ShowMessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     box.reset();
     // What had the focus before the box took it gets it back: a box this one was opened over, or
     // the owner, unless it was destroyed meanwhile.
-    if (ThreadQueue& queue = CurrentQueue(); !queue.modalBoxes.empty())
+    if (MessageQueue& queue = CurrentQueue(); !queue.modalBoxes.empty())
         queue.modalBoxes.back()->activate();
     else if (WindowObject* still = owner ? Lookup(hWnd) : nullptr)
         still->backendWindow->activate();
@@ -262,6 +259,5 @@ int ShowMessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 
 void user_internal::InstallMessageBox()
 {
-    static std::once_flag s_installed;
-    std::call_once(s_installed, [] { SetMessageBoxHandler(&ShowMessageBox); });
+    SetMessageBoxHandler(&ShowMessageBox);
 }

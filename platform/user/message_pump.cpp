@@ -6,33 +6,26 @@
 
 using namespace user_internal;
 
-namespace {
-
-bool QuitWaiting(ThreadQueue& queue)
-{
-    std::lock_guard lock(queue.mutex);
-    return queue.quit;
-}
-
-} // namespace
-
 BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
 {
-    ThreadQueue& queue = CurrentQueue();
+    MessageQueue& queue = CurrentQueue();
     qrx::Backend& backend = qrx::CurrentBackend();
     for (;;) {
+        queue.postedWhileLooking = false;
         if (Take(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true))
             return lpMsg->message != WM_QUIT;
-        // Nothing is there: sleep in the backend until input, a post, or the next deadline.
+        // Nothing is there: sleep in the backend until input or the next deadline, unless what
+        // was routed posted a message.
         PresentBeforeWait(queue, backend.deadlines());
-        backend.waitForEvent();
+        backend.pump(!queue.postedWhileLooking);
     }
 }
 
 BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
 {
-    ThreadQueue& queue = CurrentQueue();
+    MessageQueue& queue = CurrentQueue();
     PresentAll(queue);
+    qrx::CurrentBackend().pump(false);
     return Take(queue, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0);
 }
 
@@ -76,11 +69,11 @@ BOOL RunMessagesFor(DWORD ms)
     qrx::VirtualClock* clock = backend.virtualClock();
     if (!clock)
         return FALSE;
-    ThreadQueue& queue = CurrentQueue();
+    MessageQueue& queue = CurrentQueue();
     const std::uint64_t target = backend.now() + ms;
     PumpWaitingMessages();
     for (;;) {
-        if (QuitWaiting(queue))
+        if (queue.quit)
             return FALSE;
         std::uint64_t next = std::min(backend.deadlines().next(), target);
         clock->advanceTo(next);
@@ -88,5 +81,5 @@ BOOL RunMessagesFor(DWORD ms)
         if (next >= target)
             break;
     }
-    return !QuitWaiting(queue);
+    return !queue.quit;
 }

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <thread>
 
 namespace {
 
@@ -23,22 +21,13 @@ bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax)
 
 namespace user_internal {
 
-ThreadQueue& CurrentQueue()
+MessageQueue& CurrentQueue()
 {
-    // Queues live as long as the program: another thread may still hold a pointer to one while
-    // posting.
-    static std::mutex mutex;
-    static std::map<std::thread::id, std::unique_ptr<ThreadQueue>> queues;
-    thread_local ThreadQueue* mine = nullptr;
-    if (!mine) {
-        std::lock_guard lock(mutex);
-        auto& slot = queues[std::this_thread::get_id()];
-        if (!slot)
-            slot = std::make_unique<ThreadQueue>();
-        mine = slot.get();
+    static MessageQueue* queue = [] {
         InstallMessageBox();
-    }
-    return *mine;
+        return new MessageQueue;  // never deleted: windows may outlive static destruction
+    }();
+    return *queue;
 }
 
 std::uint64_t Now()
@@ -46,13 +35,10 @@ std::uint64_t Now()
     return qrx::CurrentBackend().now();
 }
 
-void DropMessagesFor(ThreadQueue& queue, HWND hWnd)
+void DropMessagesFor(MessageQueue& queue, HWND hWnd)
 {
     auto forWindow = [hWnd](const MSG& m) { return m.hwnd == hWnd; };
-    {
-        std::lock_guard lock(queue.mutex);
-        queue.posted.erase(std::remove_if(queue.posted.begin(), queue.posted.end(), forWindow), queue.posted.end());
-    }
+    queue.posted.erase(std::remove_if(queue.posted.begin(), queue.posted.end(), forWindow), queue.posted.end());
     queue.menuMessages.erase(std::remove_if(queue.menuMessages.begin(), queue.menuMessages.end(), forWindow),
                              queue.menuMessages.end());
     queue.chars.erase(std::remove_if(queue.chars.begin(), queue.chars.end(), forWindow), queue.chars.end());
@@ -71,7 +57,7 @@ using namespace user_internal;
 
 namespace {
 
-void ApplyKeyState(ThreadQueue& queue, const QueuedInput& in)
+void ApplyKeyState(MessageQueue& queue, const QueuedInput& in)
 {
     if (in.msg.message == WM_KILLFOCUS) {
         std::memset(queue.keyState, 0, sizeof queue.keyState);
@@ -88,7 +74,7 @@ void ApplyKeyState(ThreadQueue& queue, const QueuedInput& in)
     queue.translateText = false;
 }
 
-void TextToChars(ThreadQueue& queue, const QueuedInput& in)
+void TextToChars(MessageQueue& queue, const QueuedInput& in)
 {
     bool alt = queue.keyState[VK_MENU] & 0x80;
     const char* end = in.text.data() + in.text.size();
@@ -116,13 +102,12 @@ bool TakeFrom(std::deque<MSG>& list, MSG* out, HWND filter, UINT filterMin, UINT
 
 // The platform's order: menu messages, characters, posted messages, quit, input, paint, timers.
 // The messages queued ahead of input: menu messages, characters, posted messages, quit.
-bool TakeQueued(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
+bool TakeQueued(MessageQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
 {
     if (TakeFrom(queue.menuMessages, out, filter, filterMin, filterMax, remove))
         return true;
     if (TakeFrom(queue.chars, out, filter, filterMin, filterMax, remove))
         return true;
-    std::lock_guard lock(queue.mutex);
     if (TakeFrom(queue.posted, out, filter, filterMin, filterMax, remove))
         return true;
     MSG quit { nullptr, WM_QUIT, WPARAM(queue.quitCode), 0, 0, queue.lastMouse };
@@ -139,7 +124,7 @@ enum class InputTaken { Message, TextConverted, Nothing };
 
 // The first input message that matches. Typed text waits for its key down to be taken; then it
 // becomes characters if that key down was translated, and is dropped otherwise.
-InputTaken TakeInput(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
+InputTaken TakeInput(MessageQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
 {
     for (auto it = queue.input.begin(); it != queue.input.end(); ++it) {
         if (it->isText) {
@@ -162,7 +147,7 @@ InputTaken TakeInput(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, 
     return InputTaken::Nothing;
 }
 
-bool TakePaint(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filterMax)
+bool TakePaint(MessageQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filterMax)
 {
     for (WindowObject* window : queue.windows) {
         MSG paint { window->handle, WM_PAINT, 0, 0, 0, queue.lastMouse };
@@ -176,7 +161,7 @@ bool TakePaint(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT f
 }
 
 // The timer due longest ago; taking it rearms it one period from now.
-bool TakeTimer(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
+bool TakeTimer(MessageQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
 {
     std::uint64_t now = Now();
     qrx::DeadlineList& deadlines = qrx::CurrentBackend().deadlines();
@@ -207,7 +192,7 @@ bool TakeTimer(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT f
 } // namespace
 
 // The platform's order: menu messages, characters, posted messages, quit, input, paint, timers.
-bool user_internal::Take(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
+bool user_internal::Take(MessageQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
 {
     for (;;) {
         if (TakeQueued(queue, out, filter, filterMin, filterMax, remove))
@@ -229,35 +214,25 @@ BOOL SetMessageQueue(int cMessagesMax)
 {
     if (cMessagesMax < 1)
         return FALSE;
-    ThreadQueue& queue = CurrentQueue();
-    std::lock_guard lock(queue.mutex);
+    MessageQueue& queue = CurrentQueue();
     if (queue.posted.size() > std::size_t(cMessagesMax))
         return FALSE;
     queue.limit = std::size_t(cMessagesMax);
     return TRUE;
 }
 
+// Posting needs no wake: the loop's thread posts, and looks at the queue before it sleeps.
 BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
-    // The clock is read before any lock: reading it may run virtual timers that post themselves.
+    // The clock is read first: reading it may run virtual timers that post themselves.
     DWORD time = DWORD(Now());
-    {
-        std::lock_guard registry(RegistryMutex());
-        ThreadQueue* queue = nullptr;
-        if (hWnd) {
-            WindowObject* window = LookupLocked(hWnd);
-            if (!window)
-                return FALSE;
-            queue = window->queue;
-        } else {
-            queue = &CurrentQueue();
-        }
-        std::lock_guard lock(queue->mutex);
-        if (queue->posted.size() >= queue->limit)
-            return FALSE;
-        queue->posted.push_back(MSG { hWnd, Msg, wParam, lParam, time, POINT { 0, 0 } });
-    }
-    qrx::CurrentBackend().wake();
+    if (hWnd && !Lookup(hWnd))
+        return FALSE;
+    MessageQueue& queue = CurrentQueue();
+    if (queue.posted.size() >= queue.limit)
+        return FALSE;
+    queue.posted.push_back(MSG { hWnd, Msg, wParam, lParam, time, POINT { 0, 0 } });
+    queue.postedWhileLooking = true;
     return TRUE;
 }
 
@@ -269,21 +244,17 @@ LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 
 void PostQuitMessage(int nExitCode)
 {
-    ThreadQueue& queue = CurrentQueue();
-    {
-        std::lock_guard lock(queue.mutex);
-        queue.quit = true;
-        queue.quitCode = nExitCode;
-    }
-    if (qrx::InstalledBackend())
-        qrx::CurrentBackend().wake();
+    MessageQueue& queue = CurrentQueue();
+    queue.quit = true;
+    queue.quitCode = nExitCode;
+    queue.postedWhileLooking = true;
 }
 
 BOOL TranslateMessage(const MSG* lpMsg)
 {
     if (!lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN))
         return FALSE;
-    ThreadQueue& queue = CurrentQueue();
+    MessageQueue& queue = CurrentQueue();
     queue.translateText = true;
     queue.translateTarget = lpMsg->hwnd;
     // Keys whose characters are control codes bring no typed text with them.
@@ -317,7 +288,7 @@ LRESULT DispatchMessage(const MSG* lpMsg)
 
 SHORT GetKeyState(int nVirtKey)
 {
-    ThreadQueue& queue = CurrentQueue();
+    MessageQueue& queue = CurrentQueue();
     return (queue.keyState[nVirtKey & 0xFF] & 0x80) ? SHORT(0x8000) : SHORT(0);
 }
 
@@ -328,7 +299,7 @@ DWORD GetTickCount()
 
 const char* GetPlatformLibraryVersion()
 {
-    thread_local std::string text;
+    static std::string text;
     text = qrx::CurrentBackend().describe();
     return text.c_str();
 }

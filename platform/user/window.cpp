@@ -3,7 +3,6 @@
 #include "window_internal.h"
 
 #include <algorithm>
-#include <atomic>
 #include <unistd.h>
 
 using namespace user_internal;
@@ -17,7 +16,7 @@ constexpr int kDialogBorder = 3;
 constexpr int kThinBorder = 1;
 constexpr int kCaptionHeight = 18;
 
-std::atomic<std::uint64_t> s_nextSerial { 1 };
+std::uint64_t s_nextSerial = 1;
 
 std::string ExecutableName()
 {
@@ -31,10 +30,10 @@ std::string ExecutableName()
     return slash == std::string::npos ? s : s.substr(slash + 1);
 }
 
-// Takes a window out of the registry and its thread's queue, with its waiting messages, and deletes it.
+// Takes a window out of the registry and the queue, with its waiting messages, and deletes it.
 void Forget(WindowObject* window)
 {
-    ThreadQueue& queue = *window->queue;
+    MessageQueue& queue = CurrentQueue();
     ForgetTimers(*window);
     Unregister(window);
     DropMessagesFor(queue, window->handle);
@@ -89,7 +88,6 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
         return FALSE;
     auto window = std::make_unique<WindowObject>(this);
     window->serial = s_nextSerial++;
-    window->queue = &CurrentQueue();
     window->windowClass = windowClass;
     window->style = dwStyle;
     window->title = lpszWindowName ? lpszWindowName : "";
@@ -121,7 +119,7 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
     m_hWnd = window->handle;
     window.release();
     Register(w);
-    w->queue->windows.push_back(w);
+    CurrentQueue().windows.push_back(w);
     w->invalidate(nullptr, true);
 
     if (windowClass->icon) {

@@ -1,19 +1,21 @@
 #pragma once
-// The window objects behind HWND handles and the message queue of a thread, as the window, queue,
-// paint and menu code of platform/user share them. Only platform/user includes this.
+// The window objects behind HWND handles and the message queue, as the window, queue, paint and
+// menu code of platform/user share them. Only platform/user includes this.
+//
+// Everything here belongs to the event loop's thread: the program has one loop and one queue, and
+// no lock guards them. What another thread may do is wake the loop (Backend::wake).
 
 #include "backend.h"
-#include "menuhost.h"
+#include "menubar.h"
 #include "user.h"
 
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-struct ThreadQueue;
+struct MessageQueue;
 
 struct WindowClass {
     std::string name;
@@ -50,7 +52,6 @@ struct WindowObject {
     CWnd* wnd;
     std::uint64_t serial = 0;          // never the same for two windows
     HWND handle = nullptr;             // made from the serial; never given to two windows
-    ThreadQueue* queue = nullptr;
     const WindowClass* windowClass = nullptr;
     DWORD style = 0;
     std::string title;
@@ -85,8 +86,8 @@ struct WindowObject {
     std::vector<WindowTimer> timers;
 
     CMenu* menu = nullptr;
-    WindowMenuHost host;                // before the view, which uses it until its end
-    std::unique_ptr<qrx::MenuBarView> menuView;
+    WindowMenuHost host;                // before the menu bar, which uses it until its end
+    std::unique_ptr<qrx::MenuBar> menuView;
 
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
@@ -132,8 +133,8 @@ struct QueuedInput {
     unsigned modifiers = 0;
 };
 
-// A message box open on a thread (message_box.cpp). While one is open the thread's queue hands
-// it the input of its window and gives the thread's other windows no mouse, key or text input.
+// A message box open (message_box.cpp). While one is open the queue hands it the input of its
+// window and gives the other windows no mouse, key or text input.
 class ModalBox {
 public:
     virtual ~ModalBox() = default;
@@ -145,16 +146,15 @@ public:
     virtual void cancel() = 0;
 };
 
-struct ThreadQueue {
+struct MessageQueue {
     std::uint64_t presentedAtCall = 0;  // the deadline calls made when the loop last presented
-    // Shared with posting threads.
-    std::mutex mutex;
     std::deque<MSG> posted;
     std::size_t limit = 10000;
     bool quit = false;
     int quitCode = 0;
-
-    // The owning thread's own.
+    // Set by a post or a quit request: GetMessage clears it before it looks at the queue, and
+    // does not sleep when what it routed posted something (a Quit event becomes WM_QUIT).
+    bool postedWhileLooking = false;
     std::deque<MSG> menuMessages;      // queued by menu bars, taken first
     std::deque<MSG> chars;             // made by TranslateMessage
     std::deque<QueuedInput> input;
@@ -163,30 +163,28 @@ struct ThreadQueue {
     unsigned char keyState[256] = {};  // 0x80: down
     unsigned mouseButtons = 0;         // MK_LBUTTON | MK_RBUTTON held
     POINT lastMouse {};
-    std::vector<WindowObject*> windows;  // this thread's windows, oldest first
+    std::vector<WindowObject*> windows;  // the windows, oldest first
     std::vector<ModalBox*> modalBoxes;   // the message boxes open, the innermost last
 };
 
 namespace user_internal {
 
-// The calling thread's queue, made on first use; it lives as long as the program.
-ThreadQueue& CurrentQueue();
-// Registry of live windows; the mutex guards it for posting threads.
-std::mutex& RegistryMutex();
-// The window behind a handle, or null. Call with RegistryMutex held when off the window's thread.
-WindowObject* LookupLocked(HWND hWnd);
+// The queue, made on first use; it lives as long as the program.
+MessageQueue& CurrentQueue();
+// The window behind a handle, or null.
 WindowObject* Lookup(HWND hWnd);
 void Register(WindowObject* window);
 void Unregister(WindowObject* window);
 // Drops every queued message, input and menu message for the window.
-void DropMessagesFor(ThreadQueue& queue, HWND hWnd);
+void DropMessagesFor(MessageQueue& queue, HWND hWnd);
 std::uint64_t Now();
-// The window of a backend window, on this thread.
-WindowObject* FindByBackendWindow(ThreadQueue& queue, const qrx::BackendWindow* backendWindow);
+// The window of a backend window.
+WindowObject* FindByBackendWindow(MessageQueue& queue, const qrx::BackendWindow* backendWindow);
 // Leaves a message for no window in the input, so that a modal loop waiting in GetMessage looks at
 // its box again (the box was answered by input that left no message of its own).
-void WakeModalLoop(ThreadQueue& queue);
-// Makes MessageBox show the window system's modal box (message_box.cpp).
+void WakeModalLoop(MessageQueue& queue);
+// Makes MessageBox show the window system's modal box (message_box.cpp); the queue does it when
+// it is made.
 void InstallMessageBox();
 
 // The window class of a name given by AfxRegisterWndClass, the plain class for null, or null
@@ -194,14 +192,14 @@ void InstallMessageBox();
 const WindowClass* FindClass(LPCTSTR name);
 // Takes the machine events waiting in the backend and routes them as window messages
 // (input_routing.cpp).
-void PullInput(ThreadQueue& queue);
+void PullInput(MessageQueue& queue);
 // The next message in the platform's order that passes the filter, taken off the queue when
 // remove is set; false when none waits (message_queue.cpp).
-bool Take(ThreadQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove);
+bool Take(MessageQueue& queue, MSG* out, HWND filter, UINT filterMin, UINT filterMax, bool remove);
 // Presents what changed in every window of the queue (window_present.cpp).
-void PresentAll(ThreadQueue& queue);
+void PresentAll(MessageQueue& queue);
 // What the loop presents before it sleeps (window_present.cpp).
-void PresentBeforeWait(ThreadQueue& queue, const qrx::DeadlineList& deadlines);
+void PresentBeforeWait(MessageQueue& queue, const qrx::DeadlineList& deadlines);
 // Removes a window's timers from the deadline list (window_timers.cpp).
 void ForgetTimers(WindowObject& window);
 

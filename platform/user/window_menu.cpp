@@ -21,10 +21,8 @@ int WindowMenuHost::pictureHeight() const
 
 void WindowMenuHost::sendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_window.queue)
-        return;
-    m_window.queue->menuMessages.push_back(
-        MSG { m_window.handle, message, wParam, lParam, DWORD(Now()), m_window.queue->lastMouse });
+    MessageQueue& queue = CurrentQueue();
+    queue.menuMessages.push_back(MSG { m_window.handle, message, wParam, lParam, DWORD(Now()), queue.lastMouse });
 }
 
 void WindowMenuHost::invalidateBar()
@@ -46,7 +44,7 @@ BOOL CWnd::SetMenu(CMenu* pMenu)
     window->menuView.reset();
     window->menu = pMenu;
     if (pMenu && pMenu->m_hMenu)
-        window->menuView = qrx::CreateMenuBarView(pMenu->m_hMenu, window->host);
+        window->menuView = std::make_unique<qrx::MenuBar>(pMenu->m_hMenu, window->host);
     // An open drop-down of the old menu may have covered the client area.
     window->damageAll();
     return TRUE;

@@ -60,8 +60,6 @@ void WindowObject::invalidate(const RECT* clientRect, bool erase)
         invalidRect = r;
     invalid = true;
     eraseBackground = eraseBackground || erase;
-    if (queue && backendWindow)
-        qrx::CurrentBackend().wake();
 }
 
 void WindowObject::present()
@@ -140,7 +138,7 @@ void WindowObject::restoreUnderOverlay(const RECT& covered)
 
 namespace user_internal {
 
-void PresentAll(ThreadQueue& queue)
+void PresentAll(MessageQueue& queue)
 {
     for (WindowObject* window : queue.windows)
         window->present();
@@ -150,7 +148,7 @@ void PresentAll(ThreadQueue& queue)
 // once per tick, with what input changed in between: presenting every mouse move on its own
 // would cost a round trip to the display each, for nothing anyone sees at 40 ticks a second.
 // Without one it goes out as input arrives.
-void PresentBeforeWait(ThreadQueue& queue, const qrx::DeadlineList& deadlines)
+void PresentBeforeWait(MessageQueue& queue, const qrx::DeadlineList& deadlines)
 {
     if (deadlines.periodic() && deadlines.callsMade() == queue.presentedAtCall)
         return;

@@ -6,7 +6,6 @@
 
 namespace {
 
-std::mutex s_classMutex;
 std::map<std::string, std::unique_ptr<WindowClass>>& Classes()
 {
     static std::map<std::string, std::unique_ptr<WindowClass>> classes;
@@ -25,7 +24,6 @@ LPCTSTR AfxRegisterWndClass(UINT, HCURSOR, HBRUSH, HICON hIcon)
 {
     char name[64];
     std::snprintf(name, sizeof name, "QrxWnd:%p", static_cast<void*>(hIcon));
-    std::lock_guard lock(s_classMutex);
     auto& slot = Classes()[name];
     if (!slot)
         slot = std::make_unique<WindowClass>(WindowClass { name, hIcon });
@@ -38,15 +36,8 @@ const WindowClass* FindClass(LPCTSTR name)
 {
     if (!name)
         return DefaultClass();
-    std::lock_guard lock(s_classMutex);
     auto it = Classes().find(name);
     return it == Classes().end() ? nullptr : it->second.get();
-}
-
-std::mutex& RegistryMutex()
-{
-    static std::mutex mutex;
-    return mutex;
 }
 
 // Handles are numbers never given twice, so a stale handle never reaches a newer window that
@@ -57,31 +48,23 @@ static std::map<HWND, WindowObject*>& Live()
     return live;
 }
 
-WindowObject* LookupLocked(HWND hWnd)
+WindowObject* Lookup(HWND hWnd)
 {
     auto it = Live().find(hWnd);
     return it == Live().end() ? nullptr : it->second;
 }
 
-WindowObject* Lookup(HWND hWnd)
-{
-    std::lock_guard lock(RegistryMutex());
-    return LookupLocked(hWnd);
-}
-
 void Register(WindowObject* window)
 {
-    std::lock_guard lock(RegistryMutex());
     Live()[window->handle] = window;
 }
 
 void Unregister(WindowObject* window)
 {
-    std::lock_guard lock(RegistryMutex());
     Live().erase(window->handle);
 }
 
-WindowObject* FindByBackendWindow(ThreadQueue& queue, const qrx::BackendWindow* backendWindow)
+WindowObject* FindByBackendWindow(MessageQueue& queue, const qrx::BackendWindow* backendWindow)
 {
     for (WindowObject* window : queue.windows) {
         if (window->backendWindow.get() == backendWindow)

@@ -39,60 +39,57 @@ yellow() {
     $IM/convert "$work/$1.png" -crop "300x60+150+230" +repage txt:- | grep -c "#DCDC00" || true
 }
 box_window() { xdotool search --name '^About$' 2> /dev/null | head -1; }
-wait_box() {
-    for _ in $(seq 50); do
-        box=$(box_window)
-        [ -n "$box" ] && return 0
-        sleep 0.1
+box_shown() { box=$(box_window); [ -n "$box" ]; }
+box_gone() { [ -z "$(box_window)" ]; }
+wait_box() { poll_until 5 box_shown; }
+wait_box_gone() { poll_until 3 box_gone; }
+# same_as REF NAME X Y W H: a new shot NAME shows the rectangle as shot REF did
+same_as() { shot "$2"; n=$(differ "$1" "$2" "$3" "$4" "$5" "$6"); [ "$n" = 0 ]; }
+# unlike REF NAME X Y W H: a new shot NAME shows something else there
+unlike() { shot "$2"; n=$(differ "$1" "$2" "$3" "$4" "$5" "$6"); [ "$n" != 0 ]; }
+# steady NAME: the picture, not all black, stays the same for 0.3 s (the fixed interval is the
+# check); NAME holds it.
+steady() {
+    shot "$1"
+    sleep 0.3
+    shot steady
+    [ "$(differ "$1" steady 0 0 592 424)" = 0 ] && [ "$(pixel "$1" 300 200)" != "0 0 0" ]
+}
+# open_about: Help, then About... with real clicks; sets box. The drop-down is waited for below
+# the Help title (where the title screen shows otherwise); once more after an Escape when no box
+# came.
+open_about() {
+    for _ in 1 2; do
+        xdotool mousemove --window "$win" 100 9 click 1
+        poll_until 3 unlike title dropdown 100 22 40 18 || true
+        xdotool mousemove --window "$win" 120 30 click 1
+        wait_box && return 0
+        xdotool key --window "$win" Escape
+        poll_until 3 same_as title closed 100 22 40 18 || true
     done
     box=""
     return 1
 }
-wait_box_gone() {
-    for _ in $(seq 30); do
-        [ -z "$(box_window)" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-# open_about: Help, then About... with real clicks; sets box
-# (once more after an Escape when no box came: on a loaded machine the drop-down may not have been
-# drawn yet when the second click came)
-open_about() {
-    for _ in 1 2; do
-        xdotool mousemove --window "$win" 100 9 click 1
-        sleep 0.5
-        xdotool mousemove --window "$win" 120 30 click 1
-        wait_box && return 0
-        xdotool key --window "$win" Escape
-        sleep 0.3
-    done
-    return 1
-}
-# cover: maps a window over the top left of the game window (clear of the box) and takes it away
+# cover REF: maps a window over the top left of the game window (clear of the box), shoots it as
+# covered once it shows over REF's picture, and takes it away
 cover() {
     xlogo -geometry "120x100+$((gx + 10))+$((gy + 25))" &
     logo=$!
     E2E_PIDS="$E2E_PIDS $logo"
-    timeout 5 xdotool search --sync --name xlogo > /dev/null 2>&1 || true
-    sleep 0.5
-    shot covered
+    poll_until 5 unlike "$1" covered 10 25 120 100 || true
     kill "$logo"
     wait "$logo" 2> /dev/null || true
-    sleep 0.5
 }
 
 e2e_run game "$game"
 pid=$E2E_PID
 win=$(e2e_find_window "Quarrix" 10)
 [ -n "$win" ] || { echo "FAIL: no game window"; cat "$work/game.err"; exit 1; }
-sleep 0.8
 set -- $(e2e_window_origin "$win")
 gx=$1
 gy=$2
 xdotool mousemove --window "$win" 300 200
-sleep 0.3
-shot title
+wait_until 10 "the title screen is drawn" steady title || :
 
 # The About box: the game's own window, transient for the game window and centred on it.
 open_about || fail "Help > About... shows no box"
@@ -121,10 +118,7 @@ xdotool mousemove --window "$win" 300 200
 if open_about; then
     xdotool key Return
     wait_box_gone && ok "Return closes it" || fail "Return leaves it open"
-    for k in F10 Right Right Down Return; do
-        xdotool key --window "$win" "$k"
-        sleep 0.15
-    done
+    xdotool key --window "$win" F10 Right Right Down Return
     if wait_box; then
         ok "the keyboard reaches the game again and opens it from the menu"
         xdotool key Escape
@@ -140,13 +134,12 @@ fi
 xdotool mousemove --window "$win" 300 200
 if open_about; then
     shot before
-    cover
-    shot uncovered
+    cover before
     n=$(differ before covered 10 25 120 100)
     [ "$n" != 0 ] || fail "the covering window did not show over the game"
-    n=$(differ before uncovered 0 0 140 140)
-    [ "$n" = 0 ] && ok "uncovered under the open box, the game window shows its picture again" \
-        || fail "uncovered under the open box, $n pixels differ"
+    wait_until 5 "uncovered under the open box, the game window shows its picture again" \
+        same_as before uncovered 0 0 140 140 && ok "uncovered under the open box, the game window shows its picture again" \
+        || echo "  the last shot differs in $n pixels"
     # Its OK button: under Xvfb without a window manager no key typed after the covering xlogo
     # reaches the box, though the X focus stays with it.
     eval "$(xdotool getwindowgeometry --shell "$box")"
@@ -156,38 +149,27 @@ if open_about; then
 fi
 
 # One click on a menu title after F10 opens its drop-down, while a game runs.
+# (A game shows the first white box of the panel on the right.)
+game_shown() { shot game; [ "$(pixel game 448 131)" = "255 255 255" ]; }
+options_open() { shot f10; [ "$(pixel f10 52 30)" = "192 192 192" ]; }
+game_over() { shot over; [ "$(yellow over)" -gt 50 ]; }
 xdotool mousemove --window "$win" 5 300
 xdotool key --window "$win" ctrl+n
-sleep 0.5
+wait_until 10 "a game starts" game_shown || :
 xdotool key --window "$win" F10
-sleep 0.3
 xdotool mousemove --window "$win" 60 9
-sleep 0.4
 xdotool click 1
-sleep 0.5
-shot f10
-[ "$(pixel f10 52 30)" = "192 192 192" ] && ok "after F10 one click opens Options" \
-    || fail "after F10 and one click on Options the drop-down is not shown: $(pixel f10 52 30)"
+wait_until 5 "after F10 one click opens Options" options_open && ok "after F10 one click opens Options" \
+    || echo "  the drop-down is not shown: $(pixel f10 52 30)"
 xdotool key --window "$win" Escape Escape Escape
-sleep 0.3
 # Continue the paused game and let it end: the paddle stays at the left, missing every ball.
 xdotool mousemove --window "$win" 5 300
 xdotool key --window "$win" p
-over=0
-for _ in $(seq 60); do
-    shot over
-    [ "$(yellow over)" -gt 50 ] && { over=1; break; }
-    sleep 0.5
-done
-if [ "$over" = 1 ]; then
+if wait_until 30 "the game ended" game_over; then
     ok "the game ended"
-    cover
-    shot uncovered
-    n=$(differ title uncovered 0 20 140 140)
-    [ "$n" = 0 ] && ok "after a game over the uncovered window shows the title" \
-        || fail "after a game over the uncovered window is not the title: $n pixels differ"
-else
-    fail "the game did not end within 30 s"
+    cover over
+    wait_until 5 "after a game over the uncovered window shows the title" same_as title uncovered 0 20 140 140 \
+        && ok "after a game over the uncovered window shows the title" || echo "  the last shot differs in $n pixels"
 fi
 
 # Killed while the box is open, the game leaves nothing behind.
@@ -196,8 +178,7 @@ if open_about; then
     children=$(pgrep -P "$pid" || true)
     kill -KILL "$pid"
     wait "$pid" 2> /dev/null || true
-    sleep 0.5
-    [ -z "$(box_window)" ] && ok "no About window after SIGKILL" || fail "the About window outlives the game"
+    wait_until 5 "no About window after SIGKILL" box_gone && ok "no About window after SIGKILL"
     [ -z "$(xdotool search --name Quarrix 2> /dev/null)" ] || fail "a game window outlives the game"
     left=""
     for c in $children; do
@@ -214,8 +195,7 @@ e2e_run game2 "$game"
 pid=$E2E_PID
 win=$(e2e_find_window "Quarrix" 10)
 [ -n "$win" ] || fail "no second game window"
-sleep 0.8
-[ -n "$win" ] && xdotool mousemove --window "$win" 300 200
+[ -n "$win" ] && xdotool mousemove --window "$win" 300 200 && { wait_until 10 "the second title screen is drawn" steady title2 || :; }
 if [ -n "$win" ] && open_about; then
     kill -TERM "$pid"
     status=0

@@ -5,6 +5,7 @@
 #     e2e_screenshot shot            # the whole screen as $E2E_WORK/shot.png and raw RGB
 #     e2e_pixel shot 100 120         # "r g b" of screen point (100, 120)
 #     wait_until 5 "the menu opened" menu_is_open   # polls a condition, fails after 5 s
+#     poll_until 5 menu_is_open                     # the same without failing the check
 # Each function is POSIX sh; failures print a message and return non-zero.
 
 IM=/usr/bin   # /usr/local/bin/convert may be a stand-in on these machines
@@ -84,21 +85,27 @@ e2e_wait_for_line() {
     return 1
 }
 
-# wait_until SECONDS WHAT COMMAND...: runs COMMAND (a program or a shell function, with its
-# arguments) every 50 ms until it succeeds. When it has not after SECONDS (a whole or decimal
-# number) of wall-clock time, the check WHAT fails ("FAIL: WHAT (not within SECONDS s)") and
-# wait_until returns 1. A command that needs its surroundings unchanged for a time (a picture that
-# must stay still) is not a condition to poll: wait a fixed interval for that.
+# poll_until SECONDS COMMAND...: runs COMMAND (a program or a shell function, with its arguments)
+# every 50 ms until it succeeds; returns 1 when it has not after SECONDS (a whole or decimal
+# number) of wall-clock time. For a wait whose failure the caller handles (a retry).
+poll_until() {
+    poll_end=$(( $(date +%s%N) / 1000000 + $(awk -v s="$1" 'BEGIN { printf "%d", s * 1000 }') ))
+    shift
+    while :; do
+        "$@" && return 0
+        [ $(( $(date +%s%N) / 1000000 )) -ge "$poll_end" ] && return 1
+        sleep 0.05
+    done
+}
+
+# wait_until SECONDS WHAT COMMAND...: poll_until, and when the time runs out the check WHAT fails
+# ("FAIL: WHAT (not within SECONDS s)") and wait_until returns 1. A state that must last (a
+# picture that stays still) is no condition to poll: the command itself waits that interval.
 wait_until() {
     wait_seconds="$1"
     wait_what="$2"
     shift 2
-    wait_end=$(( $(date +%s%N) / 1000000 + $(awk -v s="$wait_seconds" 'BEGIN { printf "%d", s * 1000 }') ))
-    while :; do
-        "$@" && return 0
-        [ $(( $(date +%s%N) / 1000000 )) -ge "$wait_end" ] && break
-        sleep 0.05
-    done
+    poll_until "$wait_seconds" "$@" && return 0
     fail "$wait_what (not within $wait_seconds s)"
     return 1
 }

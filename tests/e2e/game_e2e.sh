@@ -47,7 +47,32 @@ changed() {
     esac
 }
 key() { xdotool key --window "$win" "$@"; }
-settle() { sleep "${1:-0.4}"; }
+# The states the checks below wait for (each takes the shot it looks at).
+title_drawn() { shot title; n=$(differ title sim-title 0 0 592 405); [ "$n" = 0 ]; }
+# paddle_at NAME X: a game runs (the panel's first white box is drawn) with the paddle at x X
+paddle_at() {
+    shot "$1"
+    p=$(count "$1" "$2" 358 40 22 'r+g+b > 0')
+    w=$(count "$1" 423 100 50 24 'r == 255 && g == 255 && b == 255')
+    [ "$p" -gt 400 ] && [ "$w" -gt 900 ]
+}
+# still A B: the picture stays the same for half a second (the fixed interval is the check).
+still() { shot "$1"; sleep 0.5; shot "$2"; n=$(differ "$1" "$2" 0 0 592 405); [ "$n" = 0 ]; }
+moved_since() { shot "$2"; n=$(differ "$1" "$2" 0 0 592 405); changed "$n"; }
+# bar_changed A B: the menu bar of shot B differs from shot A's and shows no selection (the menu
+# has closed again).
+bar_changed() {
+    shot "$2"
+    n=$(differ "$1" "$2" 0 -$MENU 592 $MENU)
+    sel=$(count "$2" 0 -$MENU 592 $MENU 'r == 0 && g == 0 && b == 128')
+    changed "$n" && [ "$sel" = 0 ]
+}
+labels_as() {
+    shot "$1"
+    n=$(differ "$1" "$2" 423 80 169 20)
+    m=$(differ "$1" "$2" 423 200 169 20)
+    [ "$n" = 0 ] && [ "$m" = 0 ]
+}
 
 # What the headless game draws for the title and for the panel of each language.
 "$sim" --title --duration 0 --config "$work/sim-en" --screen "$work/sim-title.ppm" > /dev/null
@@ -66,22 +91,17 @@ e2e_run game "$game"
 pid=$E2E_PID
 win=$(e2e_find_window "Velmor's Quarrix" 10)
 [ -n "$win" ] || { echo "FAIL: the game window did not appear"; exit 1; }
-settle 0.8
 
 # Title screen: the title picture stretched over the whole client area, exactly as headless.
-shot title
-n=$(differ title sim-title 0 0 592 405)
-[ "$n" = 0 ] && ok "title screen fills the client area" || fail "title screen differs from the headless one in $n pixels"
+wait_until 10 "title screen fills the client area as headless" title_drawn && ok "title screen fills the client area" \
+    || echo "  the last shot differs from the headless title in $n pixels"
 [ -n "$shots" ] && mkdir -p "$shots" && $IM/convert "$work/title.png" "$shots/title.png"
 
 # Ctrl+N with the mouse at x 200: the game screen.
 xdotool mousemove --window "$win" 200 $((300 + MENU))
-settle 0.2
 key ctrl+n
-settle 0.3
-shot game
+wait_until 10 "a game starts with the paddle under the mouse" paddle_at game 200 || :
 n=$(count game 40 280 360 60 'r+g+b > 0')
-p=$(count game 200 358 40 22 'r+g+b > 0')
 above=$(count game 200 350 40 8 'r+g+b > 0')
 [ "$n" -lt 400 ] && ok "black playfield" || fail "the lower playfield has $n coloured pixels"
 [ "$p" -gt 400 ] && [ "$above" -lt 150 ] && ok "paddle at x 200, y 358" || fail "paddle: $p pixels at y 358..379, $above just above"
@@ -100,25 +120,16 @@ m=$(differ game sim-game-en 423 200 169 20)
 
 # The mouse steers the paddle.
 xdotool mousemove --window "$win" 100 $((300 + MENU))
-settle 0.2
-shot moved
-p=$(count moved 100 358 40 22 'r+g+b > 0')
+wait_until 10 "the paddle follows the mouse to x 100" paddle_at moved 100 || :
 old=$(count moved 180 358 60 22 'r+g+b > 0')
 [ "$p" -gt 400 ] && [ "$old" -lt 100 ] && ok "mouse moves the paddle" || fail "after the move: $p paddle pixels at x 100, $old left at x 200"
 
 # "p" pauses (the picture stops) and continues (it moves again).
 xdotool type --window "$win" p
-settle 0.3
-shot paused1
-settle 0.5
-shot paused2
-n=$(differ paused1 paused2 0 0 592 405)
-[ "$n" = 0 ] && ok "p pauses" || fail "the paused picture changed in $n pixels"
+wait_until 10 "p pauses (the picture stays still for 0.5 s)" still paused1 paused2 && ok "p pauses" \
+    || echo "  the last two shots differ in $n pixels"
 xdotool type --window "$win" p
-settle 0.5
-shot running
-n=$(differ paused2 running 0 0 592 405)
-changed "$n" && ok "p continues" || fail "the picture did not move after continuing"
+wait_until 10 "p continues (the picture moves again)" moved_since paused2 running && ok "p continues"
 
 # Options > Language > Deutsch by keyboard: F10 opens the bar, Right to "Options", Down opens
 # it on "Language", Right opens that submenu on "English", Down to "Deutsch", Return.
@@ -129,17 +140,11 @@ key Down
 key Right
 key Down
 key Return
-settle 0.4
-shot bar-de
-n=$(differ bar-en bar-de 0 -$MENU 592 $MENU)
-changed "$n" && ok "menu bar switched" || fail "the menu bar did not change"
+wait_until 10 "the menu bar switches language and closes" bar_changed bar-en bar-de && ok "menu bar switched"
 # The labels follow at the next paint: a new game paints the whole screen.
 key ctrl+n
-settle 0.3
-shot game-de
-n=$(differ game-de sim-game-de 423 80 169 20)
-m=$(differ game-de sim-game-de 423 200 169 20)
-[ "$n" = 0 ] && [ "$m" = 0 ] && ok "German labels (Spielstand:, Bälle:) as headless" || fail "German labels differ from headless ($n, $m pixels)"
+wait_until 10 "German labels (Spielstand:, Bälle:) as headless" labels_as game-de sim-game-de \
+    && ok "German labels (Spielstand:, Bälle:) as headless" || echo "  the last shot differs in $n, $m pixels"
 
 # "Spiel beenden" (Quit game): F10, Return opens "Spiel", Up wraps to its last entry, Return.
 key F10

@@ -31,26 +31,17 @@ count() {
     $IM/convert "$work/$1.png" -crop "$4x$5+$2+$3" +repage "rgb:$work/crop.rgb"
     od -An -tu1 -v -w3 "$work/crop.rgb" | awk "{ r=\$1; g=\$2; b=\$3; if ($6) n++ } END { print n + 0 }"
 }
-settle() { sleep "${1:-0.4}"; }
 commands() { grep -c "^command $1\$" "$work/app.out" || true; }
-# shot_until NAME X Y "R G B": takes shots until the pixel shows that colour (at most 3 s), so a
-# slow machine is waited for instead of failing
-shot_until() {
-    for _ in $(seq 30); do
-        shot "$1"
-        [ "$(pixel "$1" "$2" "$3")" = "$4" ] && return 0
-        sleep 0.1
-    done
-    return 0
-}
-# wait_command N: waits until command N was printed (at most 3 s)
-wait_command() {
-    for _ in $(seq 30); do
-        [ "$(commands "$1")" != 0 ] && return 0
-        sleep 0.1
-    done
-    return 0
-}
+# pixel_is NAME X Y "R G B": a new shot NAME shows that colour at (X, Y)
+pixel_is() { shot "$1"; [ "$(pixel "$1" "$2" "$3")" = "$4" ]; }
+# shot_until NAME X Y "R G B": takes shots until the pixel shows that colour (at most 5 s), so a
+# slow machine is waited for; the checks after it judge the last shot
+shot_until() { poll_until 5 pixel_is "$@" || true; }
+command_seen() { [ "$(commands "$1")" != 0 ]; }
+# wait_command N: waits until command N was printed (at most 5 s)
+wait_command() { poll_until 5 command_seen "$1" || true; }
+keyboard_highlight() { shot keyboard; [ "$(count keyboard 0 19 400 120 'r == 0 && g == 0 && b == 128')" -gt 200 ]; }
+ended() { ! kill -0 "$pid" 2> /dev/null; }
 
 e2e_run app "$app"
 pid=$E2E_PID
@@ -91,20 +82,17 @@ shot_until closed 20 30 "0 128 0"
 [ "$(count closed 0 19 300 120 'r != 0 || g != 128 || b != 0')" = 0 ] && ok "client area intact after the menu closed" || fail "drop-down left pixels behind"
 
 # The keyboard: F10, Right (Options), Down (Language), Right (its submenu), Down (Deutsch), Return.
-for k in F10 Right Down Right Down; do xdotool key --window "$win" "$k"; settle 0.15; done
-settle 0.3
-shot keyboard
-[ "$(count keyboard 0 19 400 120 'r == 0 && g == 0 && b == 128')" -gt 200 ] && ok "keyboard highlight in a drop-down" || fail "no keyboard highlight"
+xdotool key --window "$win" F10 Right Down Right Down
+wait_until 5 "keyboard highlight in a drop-down" keyboard_highlight && ok "keyboard highlight in a drop-down"
 xdotool key --window "$win" Return
 wait_command 106
 [ "$(commands 106)" = 1 ] && ok "Options > Language > Deutsch arrives as command 106" || fail "command 106 not seen: $(cat "$work/app.out")"
 
 # "Quit game" by mouse ends the program.
 xdotool mousemove --window "$win" 12 9 click 1
-settle
+shot_until quit 20 30 "192 192 192"
 xdotool mousemove --window "$win" 40 $((BAR + 3 + 2 * 17 + 8 + 8)) click 1
-for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2> /dev/null; then fail "still running after Quit game"; else ok "Quit game ends it"; fi
+wait_until 5 "Quit game ends it" ended && ok "Quit game ends it"
 [ "$(commands 102)" = 1 ] || fail "command 102 not seen"
 
 if [ "$failures" -gt 0 ]; then

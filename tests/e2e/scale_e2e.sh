@@ -11,8 +11,6 @@ game="$1/quarrix"
 e2e_start_xvfb 3840x2160x24
 work="$E2E_WORK"
 
-settle() { sleep "${1:-0.4}"; }
-
 MENU=19   # the menu bar strip above the client area
 pid=""
 win=""
@@ -28,7 +26,6 @@ start() {
     pid=$E2E_PID
     win=$(e2e_find_window "Velmor's Quarrix" 10)
     [ -n "$win" ] || { echo "FAIL: the game window ($1) did not appear"; exit 1; }
-    settle 0.8
 }
 stop() {
     kill "$pid"
@@ -39,14 +36,32 @@ size() {
     eval "$(xdotool getwindowgeometry --shell "$win")"
     echo "${WIDTH}x${HEIGHT}"
 }
+size_is() { [ "$(size)" = "$1" ]; }
 shot() {
     $IM/import -window "$win" "$work/$1.png"
 }
-# same_scaled SMALL BIG N: whether shot BIG is shot SMALL with every pixel an N x N block.
-same_scaled() {
+# shows_scaled SMALL BIG N: whether a new shot BIG is shot SMALL with every pixel an N x N block
+# (n: how many pixels differ).
+shows_scaled() {
+    shot "$2"
     $IM/convert "$work/$1.png" -sample "$(($3 * 100))%" "$work/$1-x$3.png"
     n=$($IM/compare -metric AE "$work/$1-x$3.png" "$work/$2.png" null: 2>&1 | sed 's/ .*//')
-    [ "$n" = 0 ] || { echo "($2 differs from $1 enlarged $3 times in $n pixels)"; return 1; }
+    [ "$n" = 0 ]
+}
+# steady NAME: a new shot NAME, not black in the middle, stays the same for 0.3 s (the fixed
+# interval is the check).
+steady() {
+    shot "$1"
+    sleep 0.3
+    shot steady
+    n=$($IM/compare -metric AE "$work/$1.png" "$work/steady.png" null: 2>&1 | sed 's/ .*//')
+    [ "$n" = 0 ] && [ "$(count "$1" 200 150 200 100)" -gt 1000 ]
+}
+# unlike REF NAME: a new shot NAME differs from shot REF
+unlike() {
+    shot "$2"
+    n=$($IM/compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | sed 's/ .*//')
+    [ "$n" != 0 ]
 }
 # count NAME X Y W H: the coloured (not black) pixels of that rectangle of shot NAME
 count() {
@@ -56,43 +71,40 @@ count() {
 # click X Y: a left click at that point of the window
 click() {
     xdotool mousemove --window "$win" "$1" "$2"
-    settle 0.2
     xdotool click 1
-    settle 0.4
+}
+# paddle_at NAME X: a new shot NAME shows the paddle at screen x X (scale 2)
+paddle_at() {
+    shot "$1"
+    p=$(count "$1" "$2" $(((358 + MENU) * 2)) 80 44)
+    [ "$p" -gt 1600 ]
 }
 
 # The unscaled game for comparison: its title, then the "Game" menu clicked open.
 start unscaled 1
-[ "$(size)" = 592x424 ] && ok "Scale=1: 592 x 424" || fail "Scale=1: the window is $(size)"
-shot title-1
+size_is 592x424 && ok "Scale=1: 592 x 424" || fail "Scale=1: the window is $(size)"
+wait_until 10 "the unscaled title is drawn" steady title-1 || :
 click 10 9
-shot menu-1
+wait_until 5 "the unscaled menu opens" unlike title-1 menu-1 || :
 stop
 
 # Automatic: 2 in this screen.
 start automatic
-[ "$(size)" = 1184x848 ] && ok "automatic scale: 1184 x 848" || fail "automatic scale: the window is $(size)"
-shot title-2
-same_scaled title-1 title-2 2 && ok "title picture doubled" || fail "the title is not the unscaled one doubled"
+size_is 1184x848 && ok "automatic scale: 1184 x 848" || fail "automatic scale: the window is $(size)"
+wait_until 10 "the title is the unscaled one doubled" shows_scaled title-1 title-2 2 && ok "title picture doubled" \
+    || echo "  the last shot differs in $n pixels"
 # The last screen pixel of the block of picture point (10, 9), on the "Game" title.
 click 21 19
-shot menu-2
-same_scaled menu-1 menu-2 2 && ok "a click on the scaled menu title opens the menu, doubled" \
-    || fail "the open menu is not the unscaled one doubled"
+wait_until 5 "a click on the scaled menu title opens the menu, doubled" shows_scaled menu-1 menu-2 2 \
+    && ok "a click on the scaled menu title opens the menu, doubled" || echo "  the last shot differs in $n pixels"
 xdotool key --window "$win" Escape Escape
-settle 0.3
 xdotool key --window "$win" ctrl+n
-settle 0.3
 # Client point (200, 300) is screen point (400, 638) and its block; the paddle's top is at y 358.
 xdotool mousemove --window "$win" 401 $(((300 + MENU) * 2 + 1))
-settle 0.4
-shot paddle-200
-p=$(count paddle-200 400 $(((358 + MENU) * 2)) 80 44)
-[ "$p" -gt 1600 ] && ok "paddle under screen x 401 (client x 200)" || fail "paddle: $p pixels at client x 200"
+wait_until 10 "paddle under screen x 401 (client x 200)" paddle_at paddle-200 400 && ok "paddle under screen x 401 (client x 200)" \
+    || echo "  $p paddle pixels at client x 200"
 xdotool mousemove --window "$win" 200 $(((300 + MENU) * 2))
-settle 0.4
-shot paddle-100
-p=$(count paddle-100 200 $(((358 + MENU) * 2)) 80 44)
+wait_until 10 "the paddle follows the scaled mouse to client x 100" paddle_at paddle-100 200 || :
 old=$(count paddle-100 360 $(((358 + MENU) * 2)) 120 44)
 [ "$p" -gt 1600 ] && [ "$old" -lt 400 ] && ok "the paddle follows the scaled mouse to client x 100" \
     || fail "after the move: $p paddle pixels at client x 100, $old left at x 200"
@@ -100,9 +112,9 @@ stop
 
 # Scale=3 from the settings file; the game's own write at start keeps it.
 start three 3
-[ "$(size)" = 1776x1272 ] && ok "Scale=3: 1776 x 1272" || fail "Scale=3: the window is $(size)"
-shot title-3
-same_scaled title-1 title-3 3 && ok "title picture tripled" || fail "the title is not the unscaled one tripled"
+size_is 1776x1272 && ok "Scale=3: 1776 x 1272" || fail "Scale=3: the window is $(size)"
+wait_until 10 "the title is the unscaled one tripled" shows_scaled title-1 title-3 3 && ok "title picture tripled" \
+    || echo "  the last shot differs in $n pixels"
 stop
 grep -q '^Scale=3$' "$work/three/quarrix/quarrix.ini" && ok "the settings file keeps Scale=3" \
     || fail "settings file: $(cat "$work/three/quarrix/quarrix.ini")"

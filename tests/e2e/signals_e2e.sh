@@ -11,6 +11,16 @@ e2e_start_xvfb
 work="$E2E_WORK"
 
 
+# drawn PIXEL_X PIXEL_Y "R G B": the game window shows that colour at the point of its picture
+drawn() {
+    $IM/import -window "$win" "$work/shot.png" 2> /dev/null || return 1
+    [ "$($IM/convert "$work/shot.png" -crop "1x1+$1+$2" +repage -depth 8 rgb:- | od -An -tu1 | tr -s ' ' | sed 's/^ //;s/ $//')" = "$3" ]
+}
+title_drawn() { ! drawn 300 200 "0 0 0"; }
+# A game shows the first white box of the panel on the right.
+game_drawn() { drawn 448 131 "255 255 255"; }
+ended() { ! kill -0 "$pid" 2> /dev/null; }
+
 # The settings are German: a file the game reads and would write again unchanged.
 settings=$(printf '[Options]\nLanguage=0')
 for state in title playing; do
@@ -25,17 +35,14 @@ for state in title playing; do
             fail "$state, SIG$sig: the game window did not appear"
             continue
         fi
-        sleep 0.5
+        wait_until 10 "$state, SIG$sig: the title is drawn" title_drawn || :
         if [ "$state" = playing ]; then
             xdotool key --window "$win" ctrl+n
-            sleep 1
+            wait_until 10 "$state, SIG$sig: a game runs" game_drawn || :
         fi
         start=$(date +%s%N)
         kill -"$sig" "$pid"
-        for _ in $(seq 60); do
-            kill -0 "$pid" 2> /dev/null || break
-            sleep 0.05
-        done
+        poll_until 3 ended || :
         if kill -0 "$pid" 2> /dev/null; then
             fail "$state, SIG$sig: still running 3 s after the signal"
             kill -9 "$pid"

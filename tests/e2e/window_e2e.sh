@@ -21,21 +21,27 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 # The client area lies below the 19-pixel menu bar strip.
 cx=$X
 cy=$((Y + 19))
-sleep 0.3
+viewable() { xwininfo -id "$win" | grep -q IsViewable; }
+wait_until 5 "the window is shown" viewable || :
 
 xdotool key --window "$win" ctrl+n
 xdotool type --window "$win" p
 xdotool type --window "$win" P
 xdotool mousemove --window "$win" 300 219 click 1
 e2e_wait_for_line "$E2E_WORK/app.out" "^click" 5 || true
-sleep 0.3
 out="$E2E_WORK/app.out"
 [ "$(grep -c '^command 101$' "$out")" = 1 ] && ok "Ctrl+N is command 101" || fail "Ctrl+N: $(cat "$out")"
 [ "$(grep -c '^command 103$' "$out")" = 1 ] && ok "typed p is command 103, typed P is not" || fail "p/P: $(cat "$out")"
 grep -q '^char 80$' "$out" && ok "typed P arrives as a character" || fail "typed P: $(cat "$out")"
 grep -q '^click 300,200$' "$out" && ok "click at client (300, 200)" || fail "click: $(grep click "$out" || echo none)"
 
-e2e_screenshot after
+# The blocks that Ctrl+N and p paint are on the screen.
+painted() {
+    e2e_screenshot after &&
+        [ "$(e2e_pixel after $((cx + 105)) $((cy + 105)))" = "255 0 0" ] &&
+        [ "$(e2e_pixel after $((cx + 220)) $((cy + 115)))" = "0 255 0" ]
+}
+poll_until 5 painted || :
 check() {  # check NAME X Y "R G B": client point (X, Y)
     got=$(e2e_pixel after $((cx + $2)) $((cy + $3)))
     [ "$got" = "$4" ] && ok "$1 at client ($2, $3)" || fail "$1 at client ($2, $3): got $got, want $4"
@@ -47,7 +53,8 @@ check "green block of p" 220 115 "0 255 0"
 check "painted background" 400 300 "0 0 96"
 
 kill -TERM "$pid"
-for _ in $(seq 100); do kill -0 "$pid" 2> /dev/null || break; sleep 0.05; done
+ended() { ! kill -0 "$pid" 2> /dev/null; }
+poll_until 5 ended || :
 if kill -0 "$pid" 2> /dev/null; then
     fail "SIGTERM did not close the window"
 else

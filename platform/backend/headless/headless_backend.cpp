@@ -1,5 +1,6 @@
 #include "headless_backend.h"
 
+#include "backend_bounds.h"
 #include "display_scale.h"
 #include "scale_copy.h"
 #include "wholefile.h"
@@ -8,7 +9,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 namespace qrx {
@@ -19,10 +19,9 @@ namespace {
 // nothing, but the program's behaviour with an unreadable file must be the same as on a machine.
 bool LooksLikeWave(const char* path)
 {
-    // The SDL backend's bound on a sound file (kMaxWavFileBytes): what it would refuse is silence here too.
-    constexpr std::size_t kMaxSoundFileBytes = std::size_t(16) << 20;
+    // What the SDL backend would refuse to read is silence here too.
     std::string contents;
-    return ReadFileContents(path, kMaxSoundFileBytes, contents) == FileRead::done && contents.size() >= 12
+    return ReadFileContents(path, kMaxWavFileBytes, contents) == FileRead::done && contents.size() >= 12
         && contents.compare(0, 4, "RIFF") == 0 && contents.compare(8, 4, "WAVE") == 0;
 }
 
@@ -30,7 +29,6 @@ bool LooksLikeWave(const char* path)
 
 HeadlessBackend::HeadlessBackend(std::uint64_t startMs)
     : m_now(startMs)
-    , m_loopThread(std::this_thread::get_id())
 {
     InstallBackend(this);
 }
@@ -43,73 +41,49 @@ HeadlessBackend::~HeadlessBackend()
 
 std::uint64_t HeadlessBackend::now()
 {
-    std::uint64_t target = 0;
-    {
-        std::lock_guard lock(m_mutex);
-        // Reads made by deadline callbacks while the clock advances must not move it again.
-        if (m_stepPerRead == 0 || m_advancing)
-            return m_now;
-        target = m_now + m_stepPerRead;
-    }
-    advanceTo(target);
-    std::lock_guard lock(m_mutex);
+    // Reads made by deadline callbacks while the clock advances must not move it again.
+    if (m_stepPerRead != 0 && !m_advancing)
+        advanceTo(m_now + m_stepPerRead);
     return m_now;
-}
-
-void HeadlessBackend::moveClockTo(std::uint64_t ms)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_now = std::max(m_now, ms);
-    }
-    m_wakeup.notify_all();
 }
 
 void HeadlessBackend::advanceTo(std::uint64_t ms)
 {
-    // The deadlines belong to the loop's thread: it serves what fell due when it wakes.
-    if (std::this_thread::get_id() == m_loopThread) {
-        DeadlineList& list = deadlines();
-        const bool outer = !m_advancing.exchange(true);
-        for (std::uint64_t due = list.nextCall(); due <= ms; due = list.nextCall()) {
-            moveClockTo(due);
-            list.runNext(due);
-        }
-        if (outer)
-            m_advancing = false;
+    DeadlineList& list = deadlines();
+    const bool outer = !m_advancing;
+    m_advancing = true;
+    for (std::uint64_t due = list.nextCall(); due <= ms; due = list.nextCall()) {
+        m_now = std::max(m_now, due);
+        list.runNext(due);
     }
-    moveClockTo(ms);
+    if (outer)
+        m_advancing = false;
+    m_now = std::max(m_now, ms);
 }
 
 void HeadlessBackend::setAutoAdvance(bool on, std::uint64_t until)
 {
-    std::lock_guard lock(m_mutex);
     m_autoAdvance = on;
     m_advanceUntil = until;
 }
 
 void HeadlessBackend::setClockStepPerRead(unsigned ms)
 {
-    std::lock_guard lock(m_mutex);
     m_stepPerRead = ms;
 }
 
 void HeadlessBackend::queue(InputEvent event)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (!event.window)
-            event.window = m_lastShown ? m_lastShown : (m_windows.empty() ? nullptr : m_windows.back());
-        const bool mouse = event.kind == InputKind::MouseMove || event.kind == InputKind::MouseDown
-            || event.kind == InputKind::MouseUp;
-        if (mouse && event.window) {
-            const PictureFit fit = static_cast<HeadlessWindow*>(event.window)->fit();
-            event.x = ScreenToPicture(event.x, fit.left, fit.scale);
-            event.y = ScreenToPicture(event.y, fit.top, fit.scale);
-        }
-        m_input.push_back(event);
+    if (!event.window)
+        event.window = m_lastShown ? m_lastShown : (m_windows.empty() ? nullptr : m_windows.back());
+    const bool mouse = event.kind == InputKind::MouseMove || event.kind == InputKind::MouseDown
+        || event.kind == InputKind::MouseUp;
+    if (mouse && event.window) {
+        const PictureFit fit = static_cast<HeadlessWindow*>(event.window)->fit();
+        event.x = ScreenToPicture(event.x, fit.left, fit.scale);
+        event.y = ScreenToPicture(event.y, fit.top, fit.scale);
     }
-    m_wakeup.notify_all();
+    m_input.push_back(event);
 }
 
 void HeadlessBackend::inject(const InputEvent& event)
@@ -119,7 +93,6 @@ void HeadlessBackend::inject(const InputEvent& event)
 
 bool HeadlessBackend::pollInput(InputEvent& out)
 {
-    std::lock_guard lock(m_mutex);
     if (m_input.empty())
         return false;
     out = m_input.front();
@@ -127,49 +100,47 @@ bool HeadlessBackend::pollInput(InputEvent& out)
     return true;
 }
 
-void HeadlessBackend::waitForEvent()
+// The clock moves only here and in advanceTo, which runs the deadlines on the way.
+void HeadlessBackend::pump(bool wait)
 {
-    std::unique_lock lock(m_mutex);
-    if (!m_input.empty() || m_wakePending) {
-        m_wakePending = false;
+    if (!wait) {
+        advanceTo(m_now);
         return;
     }
+    if (m_wakePending.exchange(false) || !m_input.empty())
+        return;
     if (m_whenIdle) {
         std::function<void()> hook = m_whenIdle;
-        lock.unlock();
         hook();
         return;
     }
     const std::uint64_t next = deadlines().next();
     if (m_autoAdvance && (next != DeadlineList::kNever || m_advanceUntil != DeadlineList::kNever)) {
         // Stop at the first deadline: what its callback posts is handled before time goes on.
-        const std::uint64_t until = m_advanceUntil;
-        lock.unlock();
-        if (next < until) {
+        if (next < m_advanceUntil) {
             advanceTo(next);
             return;
         }
-        advanceTo(until);
+        advanceTo(m_advanceUntil);
         InputEvent quit;
         quit.kind = InputKind::Quit;
         queue(quit);
         setAutoAdvance(false);
         return;
     }
-    m_wakeup.wait(lock, [&] { return m_wakePending || !m_input.empty() || m_now >= next; });
-    m_wakePending = false;
-    const std::uint64_t time = m_now;
-    lock.unlock();
-    advanceTo(time);
+    // Only the loop moves the clock: a deadline not yet due stays so until another thread wakes
+    // the loop.
+    if (next > m_now) {
+        m_wakePending.wait(false);
+        m_wakePending = false;
+    }
+    advanceTo(m_now);
 }
 
 void HeadlessBackend::wake()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_wakePending = true;
-    }
-    m_wakeup.notify_all();
+    m_wakePending = true;
+    m_wakePending.notify_all();
 }
 
 void HeadlessBackend::mouseMove(int x, int y, HeadlessWindow* window)
@@ -269,71 +240,53 @@ void HeadlessBackend::expose(HeadlessWindow* window)
 
 void HeadlessBackend::setFocusOnShow(bool on)
 {
-    std::lock_guard lock(m_mutex);
     m_focusOnShow = on;
 }
 
 std::unique_ptr<BackendWindow> HeadlessBackend::createWindow(int x, int y, int width, int height, const char* title)
 {
-    int scale = 1;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_windowCreationFails || width <= 0 || height <= 0)
-            return nullptr;
-        if (m_windows.empty())
-            m_windowScale = ChooseDisplayScale(m_requestedScale, width, height, m_usableWidth, m_usableHeight);
-        scale = m_windowScale;
-    }
-    auto window = std::make_unique<HeadlessWindow>(*this, x, y, width, height, scale, title);
-    std::lock_guard lock(m_mutex);
+    if (m_windowCreationFails || width <= 0 || height <= 0)
+        return nullptr;
+    if (m_windows.empty())
+        m_windowScale = ChooseDisplayScale(m_requestedScale, width, height, m_usableWidth, m_usableHeight);
+    auto window = std::make_unique<HeadlessWindow>(*this, x, y, width, height, m_windowScale, title);
     m_windows.push_back(window.get());
     return window;
 }
 
 void HeadlessBackend::requestDisplayScale(int factor)
 {
-    std::lock_guard lock(m_mutex);
     m_requestedScale = factor;
 }
 
 void HeadlessBackend::setDisplayUsableSize(int width, int height)
 {
-    std::lock_guard lock(m_mutex);
     m_usableWidth = width;
     m_usableHeight = height;
 }
 
 int HeadlessBackend::displayScale() const
 {
-    std::lock_guard lock(m_mutex);
     return m_windows.empty() ? 1 : m_windowScale;
 }
 
 void HeadlessBackend::windowShown(HeadlessWindow* window)
 {
-    bool focus = false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_lastShown = window;
-        focus = m_focusOnShow;
-        if (focus)
-            m_focused = window;
-    }
-    if (focus)
-        queue(InputEvent { .kind = InputKind::FocusGained, .window = window });
+    m_lastShown = window;
+    if (!m_focusOnShow)
+        return;
+    m_focused = window;
+    queue(InputEvent { .kind = InputKind::FocusGained, .window = window });
 }
 
 void HeadlessBackend::windowActivated(HeadlessWindow* window)
 {
+    if (m_focused == window)
+        return;
     HeadlessWindow* previous = nullptr;
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_focused == window)
-            return;
-        if (std::find(m_windows.begin(), m_windows.end(), m_focused) != m_windows.end())
-            previous = m_focused;
-        m_focused = window;
-    }
+    if (std::find(m_windows.begin(), m_windows.end(), m_focused) != m_windows.end())
+        previous = m_focused;
+    m_focused = window;
     if (previous)
         queue(InputEvent { .kind = InputKind::FocusLost, .window = previous });
     queue(InputEvent { .kind = InputKind::FocusGained, .window = window });
@@ -341,7 +294,6 @@ void HeadlessBackend::windowActivated(HeadlessWindow* window)
 
 void HeadlessBackend::windowGone(HeadlessWindow* window)
 {
-    std::lock_guard lock(m_mutex);
     if (m_focused == window)
         m_focused = nullptr;
     m_windows.erase(std::remove(m_windows.begin(), m_windows.end(), window), m_windows.end());
@@ -355,13 +307,11 @@ void HeadlessBackend::windowGone(HeadlessWindow* window)
 
 std::vector<HeadlessWindow*> HeadlessBackend::windows() const
 {
-    std::lock_guard lock(m_mutex);
     return m_windows;
 }
 
 HeadlessWindow* HeadlessBackend::mainWindow() const
 {
-    std::lock_guard lock(m_mutex);
     if (m_lastShown)
         return m_lastShown;
     return m_windows.empty() ? nullptr : m_windows.back();
@@ -369,20 +319,17 @@ HeadlessWindow* HeadlessBackend::mainWindow() const
 
 void HeadlessBackend::setWindowCreationFails(bool fail)
 {
-    std::lock_guard lock(m_mutex);
     m_windowCreationFails = fail;
 }
 
 void HeadlessBackend::setWindowIconSize(int size)
 {
-    std::lock_guard lock(m_mutex);
     m_windowIconSize = size;
 }
 
 bool HeadlessBackend::playSound(const char* name, const char* path)
 {
     bool playable = path && LooksLikeWave(path);
-    std::lock_guard lock(m_mutex);
     SoundRecord record;
     record.time = m_now;
     record.name = name ? name : "";
@@ -399,31 +346,26 @@ bool HeadlessBackend::playSound(const char* name, const char* path)
 
 void HeadlessBackend::stopSound()
 {
-    std::lock_guard lock(m_mutex);
     m_playing.clear();
 }
 
 std::vector<HeadlessBackend::SoundRecord> HeadlessBackend::sounds() const
 {
-    std::lock_guard lock(m_mutex);
     return m_sounds;
 }
 
 void HeadlessBackend::clearSounds()
 {
-    std::lock_guard lock(m_mutex);
     m_sounds.clear();
 }
 
 std::string HeadlessBackend::playingSound() const
 {
-    std::lock_guard lock(m_mutex);
     return m_playing;
 }
 
 bool HeadlessBackend::answerMessageBox(const char* text, const char* caption, UINT uType, int& answer)
 {
-    std::lock_guard lock(m_mutex);
     MessageBoxRecord record;
     record.text = text ? text : "";
     record.caption = caption ? caption : "";
@@ -436,64 +378,54 @@ bool HeadlessBackend::answerMessageBox(const char* text, const char* caption, UI
 
 void HeadlessBackend::setRunMessageBoxes(bool on)
 {
-    std::lock_guard lock(m_mutex);
     m_runBoxes = on;
 }
 
 void HeadlessBackend::setWhenIdle(std::function<void()> hook)
 {
-    std::lock_guard lock(m_mutex);
     m_whenIdle = std::move(hook);
 }
 
 std::vector<HeadlessBackend::MessageBoxRecord> HeadlessBackend::messageBoxes() const
 {
-    std::lock_guard lock(m_mutex);
     return m_boxes;
 }
 
 void HeadlessBackend::clearMessageBoxes()
 {
-    std::lock_guard lock(m_mutex);
     m_boxes.clear();
 }
 
 void HeadlessBackend::setMessageBoxAnswer(int answer)
 {
-    std::lock_guard lock(m_mutex);
     m_boxAnswer = answer;
 }
 
 int HeadlessBackend::attachJoystick()
 {
-    std::lock_guard lock(m_mutex);
     m_joysticks.emplace_back();
     return int(m_joysticks.size()) - 1;
 }
 
 void HeadlessBackend::detachJoystick(int index)
 {
-    std::lock_guard lock(m_mutex);
     if (index >= 0 && index < int(m_joysticks.size()))
         m_joysticks.erase(m_joysticks.begin() + index);
 }
 
 void HeadlessBackend::setJoystickState(int index, const JoystickState& state)
 {
-    std::lock_guard lock(m_mutex);
     if (index >= 0 && index < int(m_joysticks.size()))
         m_joysticks[std::size_t(index)] = state;
 }
 
 int HeadlessBackend::joystickCount()
 {
-    std::lock_guard lock(m_mutex);
     return int(m_joysticks.size());
 }
 
 bool HeadlessBackend::joystickState(int index, JoystickState& out)
 {
-    std::lock_guard lock(m_mutex);
     if (index < 0 || index >= int(m_joysticks.size()))
         return false;
     out = m_joysticks[std::size_t(index)];
@@ -561,7 +493,6 @@ void HeadlessWindow::setIcon(const std::uint32_t* pixels, int w, int h)
 
 int HeadlessWindow::iconSize() const
 {
-    std::lock_guard lock(m_backend.m_mutex);
     return m_backend.m_windowIconSize;
 }
 

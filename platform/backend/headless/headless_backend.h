@@ -23,14 +23,11 @@
 #include "picture_fit.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace qrx {
@@ -61,14 +58,12 @@ public:
     // Moves the virtual clock by ms (see VirtualClock::advanceTo). Messages are not dispatched:
     // use RunMessagesFor (user.h) to let time pass as a running message loop sees it.
     void advance(std::uint64_t ms) { advanceTo(now() + ms); }
-    // From another thread than the one that made the backend (the loop's), only the clock moves:
-    // the loop runs what fell due when its wait ends.
     void advanceTo(std::uint64_t ms) override;
-    // When on, a waitForEvent moves the clock to the next deadline instead of sleeping: a message
+    // When on, a waiting pump moves the clock to the next deadline instead of sleeping: a message
     // loop — CWinApp::Run included — runs as fast as it can in virtual time. Once nothing is due
     // before `until`, the clock moves to `until` and the loop is asked to quit (InputKind::Quit),
     // so that `setAutoAdvance(true, t); app.Run();` runs the application until virtual time t or
-    // its own quit. With no deadline and no limit a wait still blocks for other threads' posts.
+    // its own quit. With no deadline and no limit a wait still blocks until wake().
     // Default off: then tests on one thread let time pass with RunMessagesFor.
     void setAutoAdvance(bool on, std::uint64_t until = DeadlineList::kNever);
     // Every read of now() moves the clock forward by ms (running due timers); for code that busy-polls
@@ -136,8 +131,8 @@ public:
     // When on, boxes are shown and run as on a machine: each stays open in a window of its own
     // until input injected for that window answers it (drive it from whenIdle). Default off.
     void setRunMessageBoxes(bool on);
-    // Called on the waiting thread whenever waitForEvent finds nothing waiting, before it would
-    // sleep; waitForEvent then returns. A test drives a modal loop from here. Null: none.
+    // Called whenever a waiting pump finds nothing waiting, before it would
+    // sleep; the pump then returns. A test drives a modal loop from here. Null: none.
     void setWhenIdle(std::function<void()> hook);
 
     // The screen that windows without an owner are centred on.
@@ -154,8 +149,8 @@ public:
     std::uint64_t now() override;
     VirtualClock* virtualClock() override { return this; }
     std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height, const char* title) override;
+    void pump(bool wait) override;
     bool pollInput(InputEvent& out) override;
-    void waitForEvent() override;
     void wake() override;
     bool playSound(const char* name, const char* path) override;
     void stopSound() override;
@@ -169,18 +164,15 @@ private:
     void windowActivated(HeadlessWindow* window);
     void windowGone(HeadlessWindow* window);
     void queue(InputEvent event);
-    void moveClockTo(std::uint64_t ms);
     // The fit of the window the *Client helpers aim at; the plain one when there is none.
     PictureFit mainWindowFit() const;
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wakeup;
-    bool m_wakePending = false;
+    // Everything else belongs to the loop's thread; wake() alone may come from another one.
+    std::atomic<bool> m_wakePending { false };
     std::uint64_t m_now = 0;
     bool m_autoAdvance = false;
     std::uint64_t m_advanceUntil = DeadlineList::kNever;
-    std::atomic<bool> m_advancing { false };  // advanceTo runs deadline callbacks
-    std::thread::id m_loopThread;
+    bool m_advancing = false;  // advanceTo runs deadline callbacks
     unsigned m_stepPerRead = 0;
     bool m_focusOnShow = true;
     bool m_windowCreationFails = false;

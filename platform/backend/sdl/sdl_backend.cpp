@@ -78,7 +78,6 @@ std::unique_ptr<SdlBackend> SdlBackend::Create()
     // Joysticks are read when the capture deadline asks (joystickState); with their events off,
     // the event wait needs no polling and a waiting program sleeps.
     SDL_JoystickEventState(SDL_IGNORE);
-    impl.m_mainThread = std::this_thread::get_id();
     impl.m_wakeEvent = SDL_RegisterEvents(1);
     impl.m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (impl.m_wakeFd < 0) {
@@ -94,7 +93,7 @@ SdlBackendImpl::~SdlBackendImpl()
     {
         JoystickLock lock;
         for (auto& [index, joystick] : m_joysticks)
-            SDL_JoystickClose(static_cast<SDL_Joystick*>(joystick));
+            SDL_JoystickClose(joystick);
         m_joysticks.clear();
     }
     if (m_audio->device)

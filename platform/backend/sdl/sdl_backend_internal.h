@@ -55,8 +55,8 @@ public:
     std::string describe() const override;
     std::uint64_t now() override;
     std::unique_ptr<BackendWindow> createWindow(int x, int y, int width, int height, const char* title) override;
+    void pump(bool wait) override;
     bool pollInput(InputEvent& out) override;
-    void waitForEvent() override;
     void wake() override;
     bool playSound(const char* name, const char* path) override;
     void stopSound() override;
@@ -72,27 +72,26 @@ public:
     SDL_Window* withSurface(SDL_Window* window, const char* title, int x, int y, int width, int height);
     // The display scale for a window of that picture at (x, y), from the display it opens on.
     int fittedScale(int x, int y, int width, int height) const;
-    bool translate(const void* sdlEvent, InputEvent& out);
-    void* openJoystick(int index);  // SDL_Joystick*, with the joystick lock held
+    bool translate(const SDL_Event& ev, InputEvent& out);
+    SDL_Joystick* openJoystick(int index);  // with the joystick lock held
 
     // The milliseconds until `due` on now()'s clock, rounded up so that the wait never ends before
     // the deadline; -1 for none.
     int timeoutUntil(std::uint64_t due) const;
+    // Sleeps until input arrives, wake() is called or timeoutMs (-1: no limit) have passed.
+    void sleepUntilEvent(int timeoutMs);
     void waitOnWakeFd(int timeoutMs);
     void startSignalThread();
     void stopSignalThread();
     void armAudioClose(std::uint64_t at);
 
-    static constexpr std::uint64_t kPumpIntervalMs = 4;
     std::uint64_t m_clockStartNs = 0;  // CLOCK_MONOTONIC at start: now() counts from here
-    std::thread::id m_mainThread;
     std::uint32_t m_wakeEvent = 0;
     // wake() writes this eventfd. The loop sleeps in poll() on it while a tick runs, and always
     // for drivers without an event wait of their own (offscreen, dummy; they have no input to
     // wait for), which SDL would poll every 1 ms.
     bool m_ownWait = false;
     int m_wakeFd = -1;
-    std::uint64_t m_lastPump = 0;
     std::map<std::uint32_t, SdlWindow*> m_windows;  // by SDL window id
     int m_requestedScale = 1;
     int m_windowScale = 1;  // the display scale of the windows alive
@@ -108,7 +107,7 @@ public:
     sigset_t m_savedSignalMask {};
     int m_audioCloseDeadline = 0;
     std::unique_ptr<SdlAudio> m_audio;
-    std::map<int, void*> m_joysticks;  // device index → SDL_Joystick*
+    std::map<int, SDL_Joystick*> m_joysticks;  // by device index
 };
 
 } // namespace qrx

@@ -63,9 +63,8 @@ POINT PicturePosition(const SdlWindow* window, int x, int y)
 
 } // namespace
 
-bool SdlBackendImpl::translate(const void* sdlEvent, InputEvent& out)
+bool SdlBackendImpl::translate(const SDL_Event& ev, InputEvent& out)
 {
-    const SDL_Event& ev = *static_cast<const SDL_Event*>(sdlEvent);
     auto windowOf = [this](Uint32 id) -> SdlWindow* {
         auto it = m_windows.find(id);
         return it == m_windows.end() ? nullptr : it->second;

@@ -6,14 +6,14 @@
 
 namespace qrx {
 
-void* SdlBackendImpl::openJoystick(int index)
+SDL_Joystick* SdlBackendImpl::openJoystick(int index)
 {
     if (index < 0 || index >= SDL_NumJoysticks())
         return nullptr;
     SDL_JoystickID wanted = SDL_JoystickGetDeviceInstanceID(index);
     auto it = m_joysticks.find(index);
     if (it != m_joysticks.end()) {
-        auto* open = static_cast<SDL_Joystick*>(it->second);
+        SDL_Joystick* open = it->second;
         if (SDL_JoystickGetAttached(open) && SDL_JoystickInstanceID(open) == wanted)
             return open;
         SDL_JoystickClose(open);
@@ -37,7 +37,7 @@ bool SdlBackendImpl::joystickState(int index, JoystickState& out)
     JoystickLock lock;
     // With joystick events off, the readings move only when asked to.
     SDL_JoystickUpdate();
-    auto* joystick = static_cast<SDL_Joystick*>(openJoystick(index));
+    SDL_Joystick* joystick = openJoystick(index);
     if (joystick) {
         out.x = SDL_JoystickGetAxis(joystick, 0);
         out.y = SDL_JoystickNumAxes(joystick) > 1 ? SDL_JoystickGetAxis(joystick, 1) : 0;

@@ -67,23 +67,30 @@ int SdlBackendImpl::timeoutUntil(std::uint64_t due) const
     return int(std::min<std::uint64_t>((dueNs - nowNs + 999999u) / 1000000u, INT_MAX));
 }
 
-void SdlBackendImpl::waitForEvent()
+void SdlBackendImpl::pump(bool wait)
 {
+    // A signal waits for pollInput, which hands it out first.
     if (m_signalled)
         return;
     DeadlineList& list = deadlines();
-    if (list.nextCall() <= now()) {
-        // Reached after the input that came before these deadlines has been handled.
+    const bool due = list.nextCall() <= now();
+    // Reached after the input that came before these deadlines has been handled.
+    if (due)
         list.runDue(now());
-        return;
-    }
-    const int timeout = timeoutUntil(list.next());
+    if (!wait)
+        SDL_PumpEvents();
+    else if (!due)
+        sleepUntilEvent(timeoutUntil(list.next()));
+}
+
+void SdlBackendImpl::sleepUntilEvent(int timeout)
+{
     if (m_ownWait) {
         // What SDL calls made on this thread queued (a window shown) is there without a wait.
         SDL_PumpEvents();
         if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
             waitOnWakeFd(timeout);
-    } else if (list.periodic() && timeout >= 0) {
+    } else if (deadlines().periodic() && timeout >= 0) {
         // While a tick runs the picture goes out once per tick, so input need not wake the loop
         // sooner either: it sleeps until the tick, and what came meanwhile (a hundred mouse moves a
         // second) is taken at once and handled before the tick, in the order it came.
@@ -93,7 +100,6 @@ void SdlBackendImpl::waitForEvent()
         // What it finds stays in SDL's queue for pollInput.
         SDL_WaitEventTimeout(nullptr, timeout);
     }
-    m_lastPump = now();
 }
 
 void SdlBackendImpl::waitOnWakeFd(int timeoutMs)
@@ -116,31 +122,21 @@ bool SdlBackendImpl::pollInput(InputEvent& out)
         out.window = m_windowOrder.empty() ? nullptr : m_windowOrder.front();
         return true;
     }
-    // A wait pumps before it sleeps; a loop busy between waits (one that dispatches without
-    // sleeping) still gets its deadlines and input, looked for every few milliseconds.
-    const std::uint64_t time = now();
-    if (time - m_lastPump >= kPumpIntervalMs) {
-        m_lastPump = time;
-        deadlines().runDue(time);
-        SDL_PumpEvents();
-    }
     SDL_Event ev;
     while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (ev.type == SDL_MOUSEMOTION && NextReplacesMove(ev))
             continue;
-        if (translate(&ev, out))
+        if (translate(ev, out))
             return true;
     }
     return false;
 }
 
+// The one call another thread makes (the signal watcher): the loop sleeps either on the eventfd or
+// in SDL's wait, and both are woken. A wake that finds the loop awake costs one early return of its
+// next wait.
 void SdlBackendImpl::wake()
 {
-    // The loop's own thread is not asleep when it posts, and looks at its queue before it sleeps.
-    if (std::this_thread::get_id() == m_mainThread)
-        return;
-    // The loop sleeps either on the eventfd or in SDL's wait: both are woken. A wake that finds
-    // the loop awake costs one early return of its next wait.
     std::uint64_t one = 1;
     ssize_t put = write(m_wakeFd, &one, sizeof one);
     (void)put;

@@ -2,6 +2,8 @@
 // WAV files turned into samples the sound device plays, through SDL's loader and converter.
 // No SDL type appears here, so that the fuzzer needs no SDL header.
 
+#include "backend_bounds.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,17 +18,11 @@ struct SoundFormat {
     int channels = 0;
 };
 
-// The game's sounds last a second or two and take a few tens of kilobytes. A file of more than
-// 16 MiB, or of more than a minute of sound, is not played: a minute converted for the device is
-// about 10 MB, and every size of the conversion then stays far below SDL's int lengths.
-inline constexpr std::size_t kMaxWavFileBytes = std::size_t(16) << 20;
-inline constexpr std::uint64_t kMaxSoundSeconds = 60;
-
 // The format the backend asks the device for; the device may change its rate and channels.
 SoundFormat RequestedSoundFormat();
 
 // The samples of the WAV file in `wav`, converted to `device`. Empty when the bytes are no WAV
-// that SDL can read, hold no samples, are longer than the bounds above, or memory runs out.
+// that SDL can read, hold no samples, are longer than the bounds of backend_bounds.h, or memory runs out.
 std::vector<std::uint8_t> ConvertWav(std::span<const std::uint8_t> wav, const SoundFormat& device);
 
 // The same for the file at `path`, read only when it is a regular file within the size bound

@@ -34,9 +34,9 @@ TEST(HeadlessBackend, WaitReturnsForInputWakeOrAutoAdvancedTime)
 {
     qrx::HeadlessBackend backend;
     backend.wake();
-    backend.waitForEvent();  // a pending wake ends the wait at once
+    backend.pump(true);  // a pending wake ends the wait at once
     backend.keyDown('A');
-    backend.waitForEvent();
+    backend.pump(true);
     qrx::InputEvent e;
     ASSERT_TRUE(backend.pollInput(e));
     EXPECT_EQ(e.kind, qrx::InputKind::KeyDown);
@@ -46,19 +46,19 @@ TEST(HeadlessBackend, WaitReturnsForInputWakeOrAutoAdvancedTime)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         backend.wake();
     });
-    backend.waitForEvent();
+    backend.pump(true);
     waker.join();
 
     // Auto-advance stops at each deadline, then at the limit, where the loop is asked to quit.
     backend.setAutoAdvance(true, 130);
     int ticks = 0;
     int id = backend.deadlines().add(30, 30, [&] { ++ticks; });
-    backend.waitForEvent();
+    backend.pump(true);
     EXPECT_EQ(backend.now(), 30u);
     EXPECT_EQ(ticks, 1);
     EXPECT_FALSE(backend.pollInput(e));
     backend.deadlines().remove(id);
-    backend.waitForEvent();
+    backend.pump(true);
     EXPECT_EQ(backend.now(), 130u);
     ASSERT_TRUE(backend.pollInput(e));
     EXPECT_EQ(e.kind, qrx::InputKind::Quit);

@@ -219,7 +219,7 @@ TEST_F(SdlBackendTest, DeadlinesRunOnTheLoopThreadNeverBeforeTheirTimes)
     });
     // A call before its time would show as a huge unsigned lateness.
     while (late.size() < 20)
-        backend->waitForEvent();
+        backend->pump(true);
     deadlines.remove(id);
     EXPECT_FALSE(otherThread);
     for (std::uint64_t ms : late)
@@ -229,7 +229,7 @@ TEST_F(SdlBackendTest, DeadlinesRunOnTheLoopThreadNeverBeforeTheirTimes)
     bool ended = false;
     deadlines.add(backend->now() + 30, 0, [&] { ended = true; });
     while (!ended)
-        backend->waitForEvent();
+        backend->pump(true);
     EXPECT_EQ(late.size(), 20u);
 }
 
@@ -241,7 +241,7 @@ TEST_F(SdlBackendTest, WakeFromAnotherThreadEndsTheWait)
         backend->wake();
     });
     auto start = std::chrono::steady_clock::now();
-    backend->waitForEvent();
+    backend->pump(true);
     auto waited = std::chrono::steady_clock::now() - start;
     waker.join();
     backend->deadlines().remove(far);
@@ -256,7 +256,7 @@ TEST_F(SdlBackendTest, EndingSignalsArriveAsACloseRequestOrWithoutAWindowAsAQuit
         qrx::InputEvent e;
         e.kind = qrx::InputKind::MouseMove;
         for (int i = 0; i < 100 && !backend->pollInput(e); ++i)
-            backend->waitForEvent();
+            backend->pump(true);
         backend->deadlines().remove(guard);
         return e;
     };
@@ -396,7 +396,7 @@ TEST_F(SdlBackendTest, SoundPlaysFromAFileAndIsSilenceOtherwise)
     EXPECT_TRUE(backend->playSound("tone.wav", path));
     auto start = std::chrono::steady_clock::now();
     while (backend->audioBufferFrames() != 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-        backend->waitForEvent();
+        backend->pump(true);
     EXPECT_EQ(backend->audioBufferFrames(), 0);
     EXPECT_TRUE(backend->playSound("tone.wav", path));
     EXPECT_EQ(backend->audioBufferFrames(), 1024);

@@ -58,7 +58,7 @@ public:
 
     // What the window does before it presents: the bar when asked, then client pixels and
     // drop-downs in every rectangle asked for.
-    void Compose(qrx::MenuBarView& view)
+    void Compose(qrx::MenuBar& view)
     {
         PixelBuffer pb{picture.data(), kWidth, kHeight, kWidth};
         CDC dc;
@@ -80,7 +80,7 @@ public:
         }
         dirty.clear();
     }
-    void ComposeAll(qrx::MenuBarView& view)
+    void ComposeAll(qrx::MenuBar& view)
     {
         barDirty = true;
         dirty = {RECT{0, 0, kWidth, kHeight}};

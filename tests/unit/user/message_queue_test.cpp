@@ -1,11 +1,7 @@
 // The message queue: the platform's order, window timers on the virtual clock, the bounded posted
-// queue, blocking GetMessage woken from another thread, characters made by TranslateMessage.
+// queue, a blocking GetMessage that sleeps until a deadline, characters made by TranslateMessage.
 
 #include "user_fixture.h"
-
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -105,41 +101,36 @@ TEST_F(MessageQueueTest, FullQueueRefusesPostsInsteadOfGrowing)
     EXPECT_FALSE(PostMessage(reinterpret_cast<HWND>(&msg), WM_USER, 0, 0)) << "not a window";
 }
 
-TEST_F(MessageQueueTest, GetMessageSleepsUntilAnotherThreadPosts)
+TEST_F(MessageQueueTest, GetMessageSleepsUntilADeadlinePostsAMessage)
 {
     LoggingWnd* wnd = MakeWindow();
     HWND hWnd = wnd->m_hWnd;
-    std::atomic<bool> posted { false };
-    std::thread poster([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        posted = true;
-        PostMessage(hWnd, WM_USER, 42, 0);
-    });
+    backend.deadlines().add(50, 0, [hWnd] { PostMessage(hWnd, WM_USER, 42, 0); });
+    backend.setAutoAdvance(true);
     MSG msg;
     ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
-    EXPECT_TRUE(posted.load()) << "GetMessage returned before anything was posted";
     EXPECT_EQ(msg.message, WM_USER);
     EXPECT_EQ(msg.wParam, 42u);
-    poster.join();
+    EXPECT_EQ(backend.now(), 50u) << "GetMessage returned before anything was posted";
 }
 
 TEST_F(MessageQueueTest, GetMessageWaitsForTheNextTimerOnTheClock)
 {
     LoggingWnd* wnd = MakeWindow();
     wnd->SetTimer(9, 40, nullptr);
-    // Another thread moves the virtual clock; the waiting loop wakes when the timer is due.
-    std::thread clock([&] {
-        for (int i = 0; i < 4; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            backend.advance(10);
-        }
+    // Each time the loop would sleep the clock moves 10 ms; the timer comes once it is due.
+    int idle = 0;
+    backend.setWhenIdle([&] {
+        ++idle;
+        backend.advance(10);
     });
     MSG msg;
     ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    backend.setWhenIdle(nullptr);
     EXPECT_EQ(msg.message, WM_TIMER);
     EXPECT_EQ(msg.wParam, 9u);
-    EXPECT_GE(backend.now(), 40u);
-    clock.join();
+    EXPECT_EQ(backend.now(), 40u);
+    EXPECT_EQ(idle, 4);
 }
 
 TEST_F(MessageQueueTest, AutoAdvanceRunsAMessageLoopInVirtualTime)
