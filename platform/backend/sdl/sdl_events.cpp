@@ -86,8 +86,14 @@ bool SdlBackendImpl::translate(const SDL_Event& ev, InputEvent& out)
             out.kind = InputKind::FocusLost;
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            window->fullscreenByWindowManager(IsFullscreenByWindowManager(window->sdlWindow()));
             out.kind = InputKind::Exposed;
             break;
+        case SDL_WINDOWEVENT_MOVED:
+            // A window manager that takes a window of fixed size fullscreen, or gives it back its
+            // place, moves it, and shows it again: SDL reports nothing else of it.
+            window->fullscreenByWindowManager(IsFullscreenByWindowManager(window->sdlWindow()));
+            return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The window manager gave the window another size: the picture gets its new place
             // at once, and the platform shows everything again as after an exposure.
@@ -100,14 +106,6 @@ bool SdlBackendImpl::translate(const SDL_Event& ev, InputEvent& out)
         }
         out.window = window;
         return true;
-    }
-    case SDL_SYSWMEVENT: {
-        bool fullscreen = false;
-        for (auto& [id, window] : m_windows) {
-            if (WindowManagerState(ev, window->sdlWindow(), fullscreen))
-                window->fullscreenByWindowManager(fullscreen);
-        }
-        return false;
     }
     case SDL_MOUSEMOTION: {
         SdlWindow* window = windowOf(ev.motion.windowID);

@@ -271,8 +271,6 @@ SDL_Window* SdlBackendImpl::withSurface(SDL_Window* window, const char* title, i
             }
         }
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, own ? "0" : "1");
-        if (window)
-            WatchWindowManagerState(window);
     }
     if (window && SDL_GetWindowSurface(window))
         return window;

@@ -78,12 +78,9 @@ private:
 // message to a window gone from ending the program. Nothing under other drivers.
 void AdjustX11Connection(SDL_Window* window);
 
-// Under SDL's X11 driver, once: SDL passes on the changes of a window's _NET_WM_STATE as
-// SDL_SYSWMEVENT events, and no other X event.
-void WatchWindowManagerState(SDL_Window* window);
-// For such an event: whether it is about `window`, and then whether the window manager has the
-// window fullscreen now.
-bool WindowManagerState(const SDL_Event& event, SDL_Window* window, bool& fullscreen);
+// Under SDL's X11 driver: whether the window manager has the window fullscreen now (its
+// _NET_WM_STATE, one round trip to the server). False under other drivers.
+bool IsFullscreenByWindowManager(SDL_Window* window);
 
 // Under SDL's X11 driver on a screen of at most 8 bits a pixel: a static colour visual of the
 // screen (its id, and the colour cube its pixel values are), whose windows SDL presents as
