@@ -159,6 +159,52 @@ TEST_F(SdlBackendTest, ScaledWindowSurfaceShowsEachPresentedPixelAsABlock)
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 592, 0), 0xFFFFFFFFu);
 }
 
+TEST_F(SdlBackendTest, WindowMadeLargerShowsThePictureEnlargedCentredAndMapsTheMouseBack)
+{
+    auto window = backend->createWindow(10, 10, 200, 100, "fitted");
+    ASSERT_NE(window, nullptr);
+    window->show(true);
+    const COLORREF orange = RGB(250, 120, 10);
+    window->pixels()[50 * window->pitch() + 60] = orange;
+    RECT changed { 60, 50, 61, 51 };
+    window->present(&changed, 1);
+    qrx::InputEvent event;
+    while (backend->pollInput(event)) {
+    }
+    // 500 x 300: twice, at (50, 50), black around.
+    qrx::ResizeWindow(window.get(), 500, 300);
+    bool exposed = false;
+    while (backend->pollInput(event))
+        exposed = exposed || event.kind == qrx::InputKind::Exposed;
+    EXPECT_TRUE(exposed) << "the platform is told to show everything again";
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 50 + 120, 50 + 100), orange);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 50 + 121, 50 + 101), orange);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 50 + 122, 50 + 100), 0u);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 49, 60), 0u);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 499, 299), 0u);
+    window->pixels()[0] = orange;
+    RECT corner { 0, 0, 1, 1 };
+    window->present(&corner, 1);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 50, 50), orange) << "later presents keep the fit";
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 49, 49), 0u);
+    qrx::PushPointerMove(window.get(), 50 + 121, 50 + 101);
+    ASSERT_TRUE(backend->pollInput(event));
+    EXPECT_EQ(event.kind, qrx::InputKind::MouseMove);
+    EXPECT_EQ(event.x, 60);
+    EXPECT_EQ(event.y, 50);
+
+    // Its own size again: the normal picture.
+    qrx::ResizeWindow(window.get(), 200, 100);
+    while (backend->pollInput(event)) {
+    }
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 60, 50), orange);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 0, 0), orange);
+    qrx::PushPointerMove(window.get(), 60, 50);
+    ASSERT_TRUE(backend->pollInput(event));
+    EXPECT_EQ(event.x, 60);
+    EXPECT_EQ(event.y, 50);
+}
+
 TEST_F(SdlBackendTest, DeadlinesRunOnTheLoopThreadNeverBeforeTheirTimes)
 {
     qrx::DeadlineList& deadlines = backend->deadlines();
