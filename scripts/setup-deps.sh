@@ -11,8 +11,8 @@ RUN="g++ cmake make pkg-config libsdl2-dev libfreetype-dev libfontconfig-dev fon
 libwayland-dev wayland-protocols"
 DEB="$RUN dpkg-dev file"
 TEST="$DEB clang libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps
-x11-utils openbox libxss-dev valgrind desktop-file-utils appstream man-db lintian sway grim jq
-libxkbcommon-dev"
+x11-utils openbox wmctrl libxss-dev valgrind desktop-file-utils appstream man-db lintian sway grim
+jq libxkbcommon-dev"
 
 set_name="${1:-test}"
 case "$set_name" in

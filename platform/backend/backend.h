@@ -83,6 +83,7 @@ public:
     // The window's icon in every size it comes in, smallest first (the pixels are copied); the
     // desktop shows the size that suits it. A new icon replaces the old one in all its sizes.
     virtual void setIcon(const IconImage* images, int count) = 0;
+    // Shown, the window presents its whole picture.
     virtual void show(bool visible) = 0;
     // Makes the window a dialog of owner: kept above it (transient for it) and centred on it as
     // the screen shows both; with no owner, centred on the screen. Call it before show.

@@ -109,7 +109,50 @@ void ScaleRowsBy(const std::uint32_t* src, int srcPitch, int w, int h, std::uint
     }
 }
 
+// One channel of 8 bits as `bits` bits (up to 16): the nearest level of a narrower channel (an
+// 8-bit screen has 4 to 8 of them), the top bits repeated below in a wider one.
+std::uint32_t Channel(std::uint32_t value, int bits)
+{
+    if (bits <= 0)
+        return 0;
+    if (bits <= 8) {
+        const std::uint32_t top = (1u << bits) - 1;
+        return (value * top + 127) / 255;
+    }
+    bits = bits > 16 ? 16 : bits;
+    return value << (bits - 8) | value >> (16 - bits);
+}
+
 } // namespace
+
+std::uint32_t PackedPixels::convert(std::uint32_t picture) const
+{
+    return Channel(picture & 0xFF, redBits) << redShift | Channel((picture >> 8) & 0xFF, greenBits) << greenShift
+        | Channel((picture >> 16) & 0xFF, blueBits) << blueShift;
+}
+
+void ScaleCopyPacked(const std::uint32_t* src, int srcPitch, int w, int h, std::uint8_t* dst, int dstPitchBytes,
+                     int scale, const PackedPixels& format)
+{
+    if (w <= 0 || h <= 0 || scale < 1 || format.bytes < 1 || format.bytes > 4)
+        return;
+    const std::size_t bytes = std::size_t(format.bytes);
+    const std::size_t rowBytes = std::size_t(w) * std::size_t(scale) * bytes;
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* first = dst + std::ptrdiff_t(y) * scale * dstPitchBytes;
+        const std::uint32_t* row = src + std::ptrdiff_t(y) * srcPitch;
+        std::uint8_t* out = first;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t value = format.convert(row[x]);
+            std::uint8_t le[4] = { std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
+                                   std::uint8_t(value >> 24) };
+            for (int k = 0; k < scale; ++k, out += bytes)
+                std::memcpy(out, le, bytes);
+        }
+        for (int k = 1; k < scale; ++k)
+            std::memcpy(first + std::ptrdiff_t(k) * dstPitchBytes, first, rowBytes);
+    }
+}
 
 void ScaleCopy(const std::uint32_t* src, int srcPitch, int w, int h, std::uint32_t* dst, int dstPitch, int scale,
                ScreenPixels pixels)

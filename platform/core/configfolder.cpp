@@ -1,5 +1,6 @@
 #include "configfolder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,20 +31,25 @@ std::string PasswordDatabaseHome()
 }
 
 // A folder that a superuser's run has made in a user's folder becomes the user's, as one of
-// root's (0700) would shut the user out of the user's own settings.
+// root's (0700) would shut the user out of the user's own settings. The folder is opened without
+// following a link and given away through that descriptor, so a name that the parent's owner
+// swapped for a link meanwhile gives away nothing: it must still be a folder of this process's.
+// The owner to give is that of the folder it sits in now.
 void GiveToParentsOwner(const char* pszFolder)
 {
     if (::geteuid() != 0)
         return;
-    std::string strParent(pszFolder);
-    const std::size_t nSlash = strParent.find_last_of('/', strParent.find_last_not_of('/'));
-    strParent = nSlash == std::string::npos ? "." : nSlash == 0 ? "/" : strParent.substr(0, nSlash);
-    struct stat parent {}, made {};
-    if (::stat(strParent.c_str(), &parent) != 0 || ::stat(pszFolder, &made) != 0
-        || (parent.st_uid == made.st_uid && parent.st_gid == made.st_gid))
+    const int fd = ::open(pszFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return;
-    if (::chown(pszFolder, parent.st_uid, parent.st_gid) != 0)
-        return;     // stays root's; the write that follows works all the same
+    struct stat made {}, parent {};
+    const bool bOurs = ::fstat(fd, &made) == 0 && S_ISDIR(made.st_mode) && made.st_uid == ::geteuid();
+    if (bOurs && ::fstatat(fd, "..", &parent, 0) == 0
+        && (parent.st_uid != made.st_uid || parent.st_gid != made.st_gid)
+        && ::fchown(fd, parent.st_uid, parent.st_gid) != 0) {
+        // It stays root's; the write that follows works all the same.
+    }
+    ::close(fd);
 }
 
 } // namespace

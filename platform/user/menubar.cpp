@@ -680,6 +680,15 @@ void MenuBar::drawLevel(Level& level)
     }
 }
 
+RECT MenuBar::overlayBounds()
+{
+    sync();
+    RECT bounds {};
+    for (const Level& level : m_levels)
+        UnionRect(&bounds, &bounds, &level.rect);
+    return bounds;
+}
+
 void MenuBar::paintOverlay(CDC& dc, const RECT& rcDirty)
 {
     sync();

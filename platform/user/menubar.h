@@ -4,7 +4,7 @@
 //
 // Coordinates are those of the window's picture: the bar strip is rows 0 .. kMenuBarHeight - 1,
 // the client area lies below it. Each open drop-down is drawn once into a bitmap of its own and
-// copied over the picture whenever the window composes the picture, never into the client buffer.
+// copied over the picture for each present that shows it, and never left in the client area.
 //
 // Mouse: a click on a title opens its drop-down (a click on the open title closes it), moving over
 // the titles switches drop-downs, moving over a submenu entry opens the submenu beside it, releasing
@@ -48,6 +48,9 @@ public:
     // Paints the open drop-downs, if any, on dc (picture coordinates). rcDirty is the part being
     // composed again; painting more of the drop-downs is fine, painting anything else is not.
     void paintOverlay(CDC& dc, const RECT& rcDirty);
+    // The bounding rectangle of what paintOverlay paints now (picture coordinates); empty when
+    // no drop-down is open.
+    RECT overlayBounds();
     // A mouse event in picture coordinates: WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
     // WM_RBUTTONDOWN, WM_RBUTTONUP; keys: MK_ bits held. True: the menu takes it and the window
     // does not see it. Events over the bar strip that the menu does not take go nowhere.

@@ -197,8 +197,8 @@ void MessageBoxWindow::draw()
             m_dc.TextOut(kMargin, y, line.c_str(), int(line.size()));
         y += m_lineHeight;
     }
+    // Shown, the window presents it all.
     drawButton();
-    show(all);
 }
 
 void MessageBoxWindow::drawButton()

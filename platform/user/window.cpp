@@ -85,7 +85,7 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
     const int x = rect.left, y = rect.top;
     const int nWidth = rect.right - rect.left, nHeight = rect.bottom - rect.top;
 
-    // The client buffer is allocated whole: sizes no screen has are refused like oversized bitmaps.
+    // The picture is allocated whole: sizes no screen has are refused like oversized bitmaps.
     if (nWidth > kMaxBitmapDimension || nHeight > kMaxBitmapDimension)
         return FALSE;
     auto window = std::make_unique<WindowObject>(this);
@@ -108,7 +108,6 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
                                                                window->title.c_str());
     if (!window->backendWindow)
         return FALSE;
-    window->client.assign(std::size_t(window->clientWidth) * std::size_t(window->clientHeight), 0);
 
     WindowObject* w = window.get();
     w->ownDC = std::make_unique<CDC>();

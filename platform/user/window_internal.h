@@ -62,13 +62,17 @@ struct WindowObject {
     int clientHeight = 0;
     bool visible = false;
     // Shown by the program but not yet on the screen: the window is mapped once its first paint
-    // is presented, so the player never sees an empty client area flash up.
+    // is done, so the player never sees an empty client area flash up, and nothing is presented
+    // to a window not yet on the screen.
     bool mapPending = false;
 
     std::unique_ptr<qrx::BackendWindow> backendWindow;
-    std::vector<std::uint32_t> client;  // clientWidth × clientHeight, the client area's pixels
-    std::unique_ptr<CDC> ownDC;         // the window's own DC on the client buffer
-    std::unique_ptr<CDC> pictureDC;     // on the backend picture, for the menu bar
+    // The picture the backend presents is the menu bar strip and, below it, the client area:
+    // the program draws straight into it, and nothing holds the client area a second time.
+    std::unique_ptr<CDC> ownDC;         // the window's own DC, on the client area of the picture
+    std::unique_ptr<CDC> pictureDC;     // on the whole picture, for the menu bar and drop-downs
+    // While open drop-downs are composed over the client area for a present, what they cover.
+    std::vector<std::uint32_t> underOverlay;
 
     // What must be presented: rectangles of the picture, and whether the bar strip is stale.
     std::vector<RECT> damage;
@@ -90,8 +94,13 @@ struct WindowObject {
 
     int pictureWidth() const { return clientWidth; }
     int pictureHeight() const { return clientHeight + qrx::kMenuBarHeight; }
-    // The client buffer as a DC draws on it.
-    PixelBuffer clientBuffer() { return PixelBuffer { client.data(), clientWidth, clientHeight, clientWidth }; }
+    // The client area of the picture as a DC draws on it.
+    PixelBuffer clientBuffer()
+    {
+        const int pitch = backendWindow->pitch();
+        return PixelBuffer { backendWindow->pixels() + std::size_t(qrx::kMenuBarHeight) * std::size_t(pitch),
+                             clientWidth, clientHeight, pitch };
+    }
     // A rectangle of the picture changed (clipped to the picture).
     void addDamage(const RECT& pictureRect);
     // A rectangle of the client area changed (client coordinates).
@@ -103,9 +112,13 @@ struct WindowObject {
     void damageAll();
     // Client rectangle → the invalid part.
     void invalidate(const RECT* clientRect, bool erase);
-    // Composes what changed into the backend picture and presents it.
+    // Presents what changed, with the bar and any open drop-down composed over it; a window the
+    // program has shown is mapped, its whole picture presented once, when it is painted.
     void present();
-    void mapIfPainted();   // maps a window shown by the program once nothing of it is invalid
+    // Paints the open drop-downs that meet `dirty` over the picture, keeping what they cover;
+    // false when none does. restoreUnderOverlay puts the client area back.
+    bool paintOverlay(const RECT& dirty, RECT& covered);
+    void restoreUnderOverlay(const RECT& covered);
 };
 
 // One entry of the input waiting to be taken: a window message made from a machine event, or typed

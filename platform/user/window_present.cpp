@@ -1,6 +1,6 @@
 // Painting and presenting: the invalid part a window's program paints, the damage its painting
-// leaves, and the composing of client area, menu bar and drop-downs into the picture the backend
-// presents; when the loop presents.
+// leaves, and the composing of menu bar and drop-downs over the picture the backend presents,
+// whose client area the program draws in; when the loop presents.
 #include "window_internal.h"
 
 #include <algorithm>
@@ -66,23 +66,12 @@ void WindowObject::present()
 {
     if (!backendWindow || !visible)
         return;
-    if (damage.empty() && !barDirty) {
-        mapIfPainted();
+    if (mapPending ? invalid : damage.empty() && !barDirty)
         return;
-    }
-    std::uint32_t* picture = backendWindow->pixels();
-    const int pitch = backendWindow->pitch();
     // The rectangles are taken out of damage and its storage handed back afterwards, so
     // presenting a tick allocates nothing.
     std::vector<RECT> rects;
     rects.swap(damage);
-    for (const RECT& r : rects) {
-        LONG top = std::max<LONG>(r.top, qrx::kMenuBarHeight);
-        for (LONG y = top; y < r.bottom; ++y) {
-            const std::uint32_t* src = client.data() + std::size_t(y - qrx::kMenuBarHeight) * std::size_t(clientWidth);
-            std::copy(src + r.left, src + r.right, picture + std::size_t(y) * std::size_t(pitch) + std::size_t(r.left));
-        }
-    }
     if (barDirty) {
         RECT bar { 0, 0, pictureWidth(), qrx::kMenuBarHeight };
         if (menuView && pictureDC)
@@ -92,25 +81,58 @@ void WindowObject::present()
         rects.push_back(bar);
         barDirty = false;
     }
-    if (menuView && pictureDC && !rects.empty()) {
-        RECT all = rects.front();
+    RECT all { 0, 0, pictureWidth(), pictureHeight() };
+    if (!mapPending) {
+        all = rects.front();
         for (const RECT& r : rects)
             UnionRect(&all, &all, &r);
-        menuView->paintOverlay(*pictureDC, all);
     }
-    backendWindow->present(rects.data(), int(rects.size()));
+    RECT covered {};
+    const bool overlay = paintOverlay(all, covered);
+    if (mapPending) {
+        // Shown, the backend presents the whole picture.
+        mapPending = false;
+        backendWindow->show(true);
+    } else {
+        backendWindow->present(rects.data(), int(rects.size()));
+    }
+    if (overlay)
+        restoreUnderOverlay(covered);
     if (damage.empty()) {
         rects.clear();
         damage.swap(rects);
     }
-    mapIfPainted();
 }
 
-void WindowObject::mapIfPainted()
+// Drop-downs are composed over the client area for the present only: the program's pixels under
+// them stay its own, for its raster operations to read and for the screen once the menu closes.
+bool WindowObject::paintOverlay(const RECT& dirty, RECT& covered)
 {
-    if (mapPending && !invalid) {
-        mapPending = false;
-        backendWindow->show(true);
+    if (!menuView || !pictureDC || !menuView->tracking())
+        return false;
+    const RECT bounds = menuView->overlayBounds();
+    if (!IntersectRect(&covered, &bounds, &dirty))
+        return false;
+    std::uint32_t* picture = backendWindow->pixels();
+    const std::size_t pitch = std::size_t(backendWindow->pitch());
+    const std::size_t width = std::size_t(covered.right - covered.left);
+    underOverlay.resize(width * std::size_t(covered.bottom - covered.top));
+    for (LONG y = covered.top; y < covered.bottom; ++y) {
+        const std::uint32_t* row = picture + std::size_t(y) * pitch + std::size_t(covered.left);
+        std::copy(row, row + width, underOverlay.data() + std::size_t(y - covered.top) * width);
+    }
+    menuView->paintOverlay(*pictureDC, dirty);
+    return true;
+}
+
+void WindowObject::restoreUnderOverlay(const RECT& covered)
+{
+    std::uint32_t* picture = backendWindow->pixels();
+    const std::size_t pitch = std::size_t(backendWindow->pitch());
+    const std::size_t width = std::size_t(covered.right - covered.left);
+    for (LONG y = covered.top; y < covered.bottom; ++y) {
+        const std::uint32_t* saved = underOverlay.data() + std::size_t(y - covered.top) * width;
+        std::copy(saved, saved + width, picture + std::size_t(y) * pitch + std::size_t(covered.left));
     }
 }
 

@@ -195,9 +195,14 @@ int FailValue(const char* pszOption, const char* pszValue, const char* pszExpect
 // Everything printed reached the output; otherwise says so and gives status 1.
 int FinishOutput(int nResult)
 {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        const int nError = errno;
-        std::fprintf(stderr, "quarrix-sim: cannot write the output: %s\n", nError != 0 ? std::strerror(nError) : "write error");
+    // Only a failed flush leaves its reason in errno; an earlier write's is gone by now.
+    const char* pszReason = nullptr;
+    if (std::fflush(stdout) != 0)
+        pszReason = errno != 0 ? std::strerror(errno) : "write error";
+    else if (std::ferror(stdout))
+        pszReason = "write error";
+    if (pszReason != nullptr) {
+        std::fprintf(stderr, "quarrix-sim: cannot write the output: %s\n", pszReason);
         return 1;
     }
     return nResult;

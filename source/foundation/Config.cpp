@@ -243,6 +243,15 @@ void Config::Write()
 {
     if (!m_bModified || m_strFileName.GetLength() == 0)
         return;
+    // Stored, there already or lost with a message: the changes are done with either way, so a
+    // later Write cannot make them again over what another process stored meanwhile.
+    StoreChanges();
+    m_changes.clear();
+    m_bModified = false;
+}
+
+void Config::StoreChanges()
+{
     const char* pszFileName = m_strFileName.GetString();
     const std::string strNotSaved = std::string("Settings not saved to ") + pszFileName + ": ";
     if (m_strReadProblem.GetLength() > 0) {
@@ -291,8 +300,5 @@ void Config::Write()
     }
     if (!ReplaceFileContents(pszFileName, strContents.data(), strContents.size())) {
         Tell(strNotSaved + std::strerror(errno), false);
-        return;
     }
-    m_changes.clear();
-    m_bModified = false;
 }

@@ -78,6 +78,9 @@ protected:
     void Parse(const std::string& strContents);
     // The contents of the file that m_list makes.
     std::string Contents();
+    // The body of Write: the changes made again on the file as it is now and stored, or the
+    // failure told.
+    void StoreChanges();
     // Remove and Set on m_list, without recording the change.
     bool RemovePair(const RefString& strKey);
     void SetPair(const RefString& strKey, const RefString& strValue);

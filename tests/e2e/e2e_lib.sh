@@ -50,7 +50,7 @@ e2e_start_xvfb() {
     DISPLAY=":$(tr -d '\n' < "$E2E_WORK/display")"
     export DISPLAY
     export SDL_AUDIODRIVER=dummy
-    export SDL_FRAMEBUFFER_ACCELERATION=0
+    unset SDL_FRAMEBUFFER_ACCELERATION
     export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 }
 

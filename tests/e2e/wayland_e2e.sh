@@ -45,10 +45,8 @@ export SDL_AUDIODRIVER=dummy
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
-# SDL 2.26's Wayland driver draws a window surface only through GL: until the backend chooses the
-# framebuffer by driver itself, the test asks SDL for it (this variable overrides the program's
-# hint).
-export SDL_FRAMEBUFFER_ACCELERATION=1
+# The game chooses its presentation by driver itself: nothing from outside may choose for it.
+unset SDL_FRAMEBUFFER_ACCELERATION
 
 skip() {
     echo "SKIP: sway cannot start here: $*"

@@ -2,7 +2,7 @@
 # The simulator's options: every bad number is refused with a message naming the option and
 # status 2, before anything runs; numbers at the edges of their range are taken; the file and
 # folder options insist on a value, a relative --config is taken from the current folder, and
-# output that cannot be written ends with status 1.
+# output that cannot be written ends with status 1 and the reason.
 #
 # Usage: sim_options_test.sh PATH/TO/quarrix-sim
 set -u
@@ -96,6 +96,27 @@ for args in "--duration 2000" "--help"; do
         failures=$((failures + 1))
     fi
 done
+
+# Output that an earlier write could not pass on while the last one gets through: a pipe of one
+# page that holds a byte already and does not block takes no whole buffer of 4096 bytes, but the
+# smaller rest at the end. The reason of the failed write is gone by then.
+out=$(perl -e '
+    use Fcntl;
+    pipe(my $r, my $w) or die "pipe: $!";
+    fcntl($w, 1031, 4096) or die "F_SETPIPE_SZ: $!";
+    fcntl($w, F_SETFL, fcntl($w, F_GETFL, 0) | O_NONBLOCK) or die "O_NONBLOCK: $!";
+    syswrite($w, "x") == 1 or die "write: $!";
+    defined(my $pid = fork) or die "fork: $!";
+    if ($pid == 0) { close $r; open(STDOUT, ">&", $w) or die "dup: $!"; exec @ARGV or exit 127 }
+    close $w;
+    waitpid($pid, 0);
+    exit($? >> 8);
+' timeout 10 "$sim" --duration 2000 2>&1)
+status=$?
+if [ "$status" -ne 1 ] || [ "$out" != "quarrix-sim: cannot write the output: write error" ]; then
+    echo "FAIL: an earlier write failed: status $status, said: $out"
+    failures=$((failures + 1))
+fi
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

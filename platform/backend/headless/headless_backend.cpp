@@ -81,9 +81,9 @@ void HeadlessBackend::queue(InputEvent event)
     const bool mouse = event.kind == InputKind::MouseMove || event.kind == InputKind::MouseDown
         || event.kind == InputKind::MouseUp;
     if (mouse && event.window) {
-        const int scale = static_cast<HeadlessWindow*>(event.window)->scale();
-        event.x = ScreenToPicture(event.x, scale);
-        event.y = ScreenToPicture(event.y, scale);
+        const PictureFit fit = static_cast<HeadlessWindow*>(event.window)->fit();
+        event.x = ScreenToPicture(event.x, fit.left, fit.scale);
+        event.y = ScreenToPicture(event.y, fit.top, fit.scale);
     }
     m_input.push_back(event);
 }
@@ -162,11 +162,11 @@ void HeadlessBackend::mouseUp(int x, int y, int button, HeadlessWindow* window)
 
 namespace {
 
-// A client coordinate as a window coordinate at the display scale, held within int however far
-// outside the window it lies.
-int ClientToScreen(int client, int offset, int scale)
+// A client coordinate as a window coordinate through the window's fit (its picture's origin on
+// the window and its scale), held within int however far outside the window it lies.
+int ClientToScreen(int client, int offset, int origin, int scale)
 {
-    const std::int64_t screen = (std::int64_t(client) + offset) * scale;
+    const std::int64_t screen = origin + (std::int64_t(client) + offset) * scale;
     return int(std::clamp<std::int64_t>(screen, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
@@ -174,17 +174,23 @@ int ClientToScreen(int client, int offset, int scale)
 
 void HeadlessBackend::mouseMoveClient(int x, int y)
 {
-    const int scale = displayScale();
-    mouseMove(ClientToScreen(x, 0, scale), ClientToScreen(y, kMenuBarHeight, scale));
+    const PictureFit fit = mainWindowFit();
+    mouseMove(ClientToScreen(x, 0, fit.left, fit.scale), ClientToScreen(y, kMenuBarHeight, fit.top, fit.scale));
 }
 
 void HeadlessBackend::clickClient(int x, int y, int button)
 {
-    const int scale = displayScale();
-    const int screenX = ClientToScreen(x, 0, scale);
-    const int screenY = ClientToScreen(y, kMenuBarHeight, scale);
+    const PictureFit fit = mainWindowFit();
+    const int screenX = ClientToScreen(x, 0, fit.left, fit.scale);
+    const int screenY = ClientToScreen(y, kMenuBarHeight, fit.top, fit.scale);
     mouseDown(screenX, screenY, button);
     mouseUp(screenX, screenY, button);
+}
+
+PictureFit HeadlessBackend::mainWindowFit() const
+{
+    const HeadlessWindow* window = mainWindow();
+    return window ? window->fit() : PictureFit {};
 }
 
 void HeadlessBackend::keyDown(UINT vk, unsigned modifiers, bool repeat)
@@ -436,10 +442,13 @@ HeadlessWindow::HeadlessWindow(HeadlessBackend& backend, int x, int y, int width
     , m_height(height)
     , m_scale(scale)
     , m_pixels(std::size_t(width) * std::size_t(height), 0)
+    , m_screenWidth(width * scale)
+    , m_screenHeight(height * scale)
     , m_presented(std::size_t(width) * std::size_t(scale) * std::size_t(height) * std::size_t(scale), 0)
     , m_title(title ? title : "")
     , m_position { x, y }
 {
+    m_fit.scale = scale;
 }
 
 HeadlessWindow::~HeadlessWindow()
@@ -457,12 +466,18 @@ void HeadlessWindow::present(const RECT* rects, int count)
         r.bottom = std::min<LONG>(r.bottom, m_height);
         if (r.left >= r.right || r.top >= r.bottom)
             continue;
-        const int screenPitch = screenWidth();
+        // Only whole blocks inside the screen: a window smaller than the picture shows its top left.
+        const int scale = m_fit.scale;
+        r.right = std::min<LONG>(r.right, (m_screenWidth - m_fit.left) / scale);
+        r.bottom = std::min<LONG>(r.bottom, (m_screenHeight - m_fit.top) / scale);
+        if (r.left >= r.right || r.top >= r.bottom)
+            continue;
+        const std::size_t screenPitch = std::size_t(m_screenWidth);
         ScaleCopy(m_pixels.data() + std::size_t(r.top) * std::size_t(m_width) + std::size_t(r.left), m_width,
                   int(r.right - r.left), int(r.bottom - r.top),
-                  m_presented.data() + std::size_t(r.top) * std::size_t(m_scale) * std::size_t(screenPitch)
-                      + std::size_t(r.left) * std::size_t(m_scale),
-                  screenPitch, m_scale, ScreenPixels::AsPicture);
+                  m_presented.data() + (std::size_t(m_fit.top) + std::size_t(r.top) * std::size_t(scale)) * screenPitch
+                      + std::size_t(m_fit.left) + std::size_t(r.left) * std::size_t(scale),
+                  int(screenPitch), scale, ScreenPixels::AsPicture);
         // A long run (the simulator, a soak) presents millions of rectangles; only the newest
         // are kept, which is all a test looks at between two clearPresented calls.
         if (m_presentedRects.size() >= kMaxPresentedRects)
@@ -486,8 +501,11 @@ void HeadlessWindow::show(bool visible)
 {
     bool first = visible && !m_everShown;
     m_visible = visible;
-    if (visible)
+    if (visible) {
         m_everShown = true;
+        const RECT all { 0, 0, m_width, m_height };
+        present(&all, 1);
+    }
     if (first)
         m_backend.windowShown(this);
 }
@@ -510,7 +528,22 @@ COLORREF HeadlessWindow::presentedPixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return 0xFFFFFFFF;
-    return screenPixel(x * m_scale, y * m_scale);
+    return screenPixel(m_fit.left + x * m_fit.scale, m_fit.top + y * m_fit.scale);
+}
+
+void HeadlessWindow::forceScreenSize(int w, int h)
+{
+    if (w <= 0 || h <= 0) {
+        w = m_width * m_scale;
+        h = m_height * m_scale;
+    }
+    m_screenWidth = w;
+    m_screenHeight = h;
+    m_fit = FitPicture(m_width, m_height, w, h);
+    m_presented.assign(std::size_t(w) * std::size_t(h), 0);
+    const RECT all { 0, 0, m_width, m_height };
+    present(&all, 1);
+    m_backend.queue(InputEvent { .kind = InputKind::Exposed, .window = this });
 }
 
 COLORREF HeadlessWindow::screenPixel(int x, int y) const

@@ -12,12 +12,15 @@
 //
 // Mouse positions are the screen's, relative to the window: at display scale N, screen point
 // (x, y) is picture point (x / N, y / N), rounded down (N is 1 unless requestDisplayScale changed
-// it). A frame window's picture has its 19-pixel menu bar strip on top, so client point (x, y) is
-// picture point (x, y + kMenuBarHeight); the *Client helpers take client points and send the top
-// left screen pixel of that point's block.
+// it). A window the pretended window manager gave another size (forceScreenSize) shows its
+// picture at the fit of picture_fit.h, and positions go through that fit instead. A frame
+// window's picture has its 19-pixel menu bar strip on top, so client point (x, y) is picture
+// point (x, y + kMenuBarHeight); the *Client helpers take client points and send the top left
+// screen pixel of that point's block.
 
 #include "backend.h"
 #include "display_scale.h"
+#include "picture_fit.h"
 
 #include <atomic>
 #include <cstdint>
@@ -158,6 +161,8 @@ private:
     void windowActivated(HeadlessWindow* window);
     void windowGone(HeadlessWindow* window);
     void queue(InputEvent event);
+    // The fit of the window the *Client helpers aim at; the plain one when there is none.
+    PictureFit mainWindowFit() const;
 
     // Everything else belongs to the loop's thread; wake() alone may come from another one.
     std::atomic<bool> m_wakePending { false };
@@ -204,11 +209,18 @@ public:
     COLORREF presentedPixel(int x, int y) const;
     // The same for a point of a frame window's client area (below the menu bar strip).
     COLORREF presentedClientPixel(int x, int y) const { return presentedPixel(x, y + HeadlessBackend::kMenuBarHeight); }
-    // The display scale N, and the screen's pixels of the window: width() · N × height() · N.
+    // The display scale N, and the screen's pixels of the window: width() · N × height() · N
+    // unless forceScreenSize gave it another size.
     int scale() const { return m_scale; }
-    int screenWidth() const { return m_width * m_scale; }
-    int screenHeight() const { return m_height * m_scale; }
+    int screenWidth() const { return m_screenWidth; }
+    int screenHeight() const { return m_screenHeight; }
     COLORREF screenPixel(int x, int y) const;  // 0xFFFFFFFF outside
+    // As a window manager that makes the window w × h screen pixels (fullscreen, a tiling
+    // layout); 0 × 0 gives it back its own size. The window is painted whole at once, at the fit
+    // of its picture in that size (black around it), and the program is told it was exposed.
+    void forceScreenSize(int w, int h);
+    // Where the picture is on the window's screen pixels.
+    PictureFit fit() const { return m_fit; }
     // The rectangles presented since the last clearPresented, in picture pixels, in order (the
     // newest 32768 to 65536 of them in a long run).
     const std::vector<RECT>& presentedRects() const { return m_presentedRects; }
@@ -232,6 +244,9 @@ private:
     int m_height;
     int m_scale;
     std::vector<std::uint32_t> m_pixels;
+    int m_screenWidth;
+    int m_screenHeight;
+    PictureFit m_fit;
     std::vector<std::uint32_t> m_presented;  // screenWidth() × screenHeight()
     std::vector<RECT> m_presentedRects;
     std::string m_title;

@@ -52,9 +52,8 @@ bool ChoseAnUnnamedInvisibleDriver()
 
 std::unique_ptr<SdlBackend> SdlBackend::Create()
 {
-    // No GL at all for the window surface: it costs time and memory and a window surface is all
-    // the program needs.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // SDL_HINT_FRAMEBUFFER_ACCELERATION is chosen with the first window, for the driver SDL
+    // picked (SdlBackendImpl::withSurface).
     // Joystick messages must come also when another window has the keyboard focus.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     // Closing the window is the program's decision (it pauses and ends 500 ms later).

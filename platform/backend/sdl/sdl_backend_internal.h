@@ -2,6 +2,7 @@
 // The SDL backend's private state, shared by its files (window, events, loop, audio, joystick,
 // X11). Only the SDL backend's own sources include it.
 
+#include "scale_copy.h"
 #include "sdl_backend.h"
 
 #include <SDL.h>
@@ -29,7 +30,6 @@ public:
     JoystickLock& operator=(const JoystickLock&) = delete;
 };
 
-// The sound device, opened by the first sound and closed again after a silence.
 // A file as stat sees it: which file the name stands for, its size and last change.
 struct SoundFileIdentity {
     std::uint64_t device = 0;
@@ -40,6 +40,7 @@ struct SoundFileIdentity {
     bool operator==(const SoundFileIdentity&) const = default;
 };
 
+// The sound device, opened by the first sound and closed again after a silence.
 struct SdlAudio {
     bool initialised = false;  // the audio subsystem started
     bool failed = false;       // no device can be had: silence for good
@@ -85,6 +86,9 @@ public:
     void windowGone(SdlWindow* window);
     // The usable area of the display that point (x, y) is on; 0 × 0 when the display does not say.
     void usableArea(int x, int y, int& width, int& height) const;
+    // The window, or one made again in its place, with its window surface; ends the program
+    // with a line on stderr when no surface can be had (sdl_window.cpp).
+    SDL_Window* withSurface(SDL_Window* window, const char* title, int x, int y, int width, int height);
     bool translate(const SDL_Event& ev, InputEvent& out);
     SDL_Joystick* openJoystick(int index);  // with the joystick lock held
     bool startJoysticks();                  // StartJoysticks once; false when it failed
@@ -108,6 +112,8 @@ public:
     int m_wakeFd = -1;
     std::map<std::uint32_t, SdlWindow*> m_windows;  // by SDL window id
     std::vector<SdlWindow*> m_windowOrder;
+    bool m_presentationChosen = false;  // the first window surface was asked for
+    PackedPixels m_staticColorCube;     // the pixel values of the static colour visual, if in use
     // SIGTERM, SIGINT and SIGHUP are blocked in every thread and read from a signalfd by one
     // thread, which only sets this and wakes the loop: the loop turns it into a close request.
     std::atomic<bool> m_signalled { false };

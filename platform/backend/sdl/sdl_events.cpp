@@ -1,7 +1,5 @@
 #include "sdl_window.h"
 
-#include "display_scale.h"
-
 #include <SDL.h>
 
 namespace qrx {
@@ -56,10 +54,11 @@ unsigned Modifiers(Uint16 mod)
     return m;
 }
 
-// A mouse position on the window, in the screen's pixels, as a position in its picture.
-int PicturePosition(const SdlWindow* window, int screen)
+// A mouse position on the window, in the screen's pixels, as a position in its picture: through
+// the place and factor the window's size gives the picture.
+POINT PicturePosition(const SdlWindow* window, int x, int y)
 {
-    return window ? ScreenToPicture(screen, window->scale()) : screen;
+    return window ? POINT { window->pictureX(x), window->pictureY(y) } : POINT { x, y };
 }
 
 } // namespace
@@ -87,6 +86,19 @@ bool SdlBackendImpl::translate(const SDL_Event& ev, InputEvent& out)
             out.kind = InputKind::FocusLost;
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            window->fullscreenByWindowManager(IsFullscreenByWindowManager(window->sdlWindow()));
+            out.kind = InputKind::Exposed;
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            // A window manager that takes a window of fixed size fullscreen, or gives it back its
+            // place, moves it, and shows it again: SDL reports nothing else of it.
+            window->fullscreenByWindowManager(IsFullscreenByWindowManager(window->sdlWindow()));
+            return false;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The window manager gave the window another size: the picture gets its new place
+            // at once, and the platform shows everything again as after an exposure.
+            window->sizeChanged();
+            window->presentAll();
             out.kind = InputKind::Exposed;
             break;
         default:
@@ -99,8 +111,9 @@ bool SdlBackendImpl::translate(const SDL_Event& ev, InputEvent& out)
         SdlWindow* window = windowOf(ev.motion.windowID);
         out.kind = InputKind::MouseMove;
         out.window = window;
-        out.x = PicturePosition(window, ev.motion.x);
-        out.y = PicturePosition(window, ev.motion.y);
+        const POINT at = PicturePosition(window, ev.motion.x, ev.motion.y);
+        out.x = at.x;
+        out.y = at.y;
         out.modifiers = Modifiers(Uint16(SDL_GetModState()));
         return out.window != nullptr;
     }
@@ -109,8 +122,9 @@ bool SdlBackendImpl::translate(const SDL_Event& ev, InputEvent& out)
         SdlWindow* window = windowOf(ev.button.windowID);
         out.kind = ev.type == SDL_MOUSEBUTTONDOWN ? InputKind::MouseDown : InputKind::MouseUp;
         out.window = window;
-        out.x = PicturePosition(window, ev.button.x);
-        out.y = PicturePosition(window, ev.button.y);
+        const POINT at = PicturePosition(window, ev.button.x, ev.button.y);
+        out.x = at.x;
+        out.y = at.y;
         out.button = ev.button.button == SDL_BUTTON_LEFT ? 1 : ev.button.button == SDL_BUTTON_RIGHT ? 2
             : ev.button.button == SDL_BUTTON_MIDDLE                                            ? 3
                                                                                                : 0;

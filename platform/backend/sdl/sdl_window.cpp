@@ -6,10 +6,41 @@
 #include "scale_copy.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace qrx {
+
+namespace {
+
+// SDL's video drivers with a window framebuffer of their own that needs no GL: X11's is a
+// shared-memory image. The others (Wayland among them) present a window surface through
+// SDL's 2-D renderer, a GL texture, or not at all.
+bool HasOwnFramebuffer(const char* driver)
+{
+    return driver
+        && (SDL_strcasecmp(driver, "x11") == 0 || SDL_strcasecmp(driver, "dummy") == 0
+            || SDL_strcasecmp(driver, "offscreen") == 0);
+}
+
+PackedPixels PackedPixelsOf(const SDL_PixelFormat& format)
+{
+    auto shift = [](std::uint32_t mask) { return mask ? std::countr_zero(mask) : 0; };
+    PackedPixels packed;
+    packed.bytes = format.BytesPerPixel;
+    packed.redShift = shift(format.Rmask);
+    packed.redBits = std::popcount(format.Rmask);
+    packed.greenShift = shift(format.Gmask);
+    packed.greenBits = std::popcount(format.Gmask);
+    packed.blueShift = shift(format.Bmask);
+    packed.blueBits = std::popcount(format.Bmask);
+    return packed;
+}
+
+} // namespace
 
 SdlWindow::SdlWindow(SdlBackendImpl& backend, SDL_Window* window, int width, int height, int scale)
     : m_backend(backend)
@@ -17,8 +48,11 @@ SdlWindow::SdlWindow(SdlBackendImpl& backend, SDL_Window* window, int width, int
     , m_width(width)
     , m_height(height)
     , m_scale(scale)
-    , m_pixels(std::size_t(width) * std::size_t(height), 0)
+    , m_pixels(static_cast<std::uint32_t*>(std::calloc(std::size_t(width) * std::size_t(height), sizeof(std::uint32_t))))
 {
+    m_fit.scale = scale;
+    if (!m_pixels)
+        throw std::bad_alloc();
 }
 
 SdlWindow::~SdlWindow()
@@ -27,30 +61,63 @@ SdlWindow::~SdlWindow()
     SDL_DestroyWindow(m_window);
 }
 
+void SdlWindow::adopt(SDL_Surface* surface)
+{
+    const std::uint32_t format = surface->format->format;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        m_kind = SurfaceKind::Rgb;
+    } else if (format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888) {
+        m_kind = SurfaceKind::Bgr;
+    } else {
+        m_kind = SurfaceKind::Packed;
+        m_packed = SDL_ISPIXELFORMAT_INDEXED(format) ? m_backend.m_staticColorCube : PackedPixelsOf(*surface->format);
+    }
+    m_surfaceWidth = surface->w;
+    m_surfaceHeight = surface->h;
+    m_fit = FitPicture(m_width, m_height, surface->w, surface->h);
+    // Black around the picture (SDL's palette of an 8-bit surface is not the screen's colours).
+    SDL_FillRect(surface, nullptr,
+                 m_kind == SurfaceKind::Packed ? m_packed.convert(0) : SDL_MapRGB(surface->format, 0, 0, 0));
+}
+
 void SdlWindow::present(const RECT* rects, int count)
 {
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface)
         return;
-    std::vector<SDL_Rect>& sent = m_sent;
-    sent.clear();
     if (SDL_MUSTLOCK(surface))
         SDL_LockSurface(surface);
+    // A new size (the window manager's) is painted whole: borders, and the picture at its new fit.
+    RECT all { 0, 0, m_width, m_height };
+    const bool whole = surface->w != m_surfaceWidth || surface->h != m_surfaceHeight;
+    if (whole) {
+        adopt(surface);
+        rects = &all;
+        count = 1;
+    }
+    std::vector<SDL_Rect>& sent = m_sent;
+    sent.clear();
+    const int scale = m_fit.scale;
+    // Only whole blocks inside the surface: a window smaller than the picture shows its top left.
+    const LONG visibleRight = std::min(m_width, (surface->w - m_fit.left) / scale);
+    const LONG visibleBottom = std::min(m_height, (surface->h - m_fit.top) / scale);
     for (int i = 0; i < count; ++i) {
         RECT r = rects[i];
         r.left = std::max<LONG>(r.left, 0);
         r.top = std::max<LONG>(r.top, 0);
-        r.right = std::min<LONG>(r.right, std::min(m_width, surface->w / m_scale));
-        r.bottom = std::min<LONG>(r.bottom, std::min(m_height, surface->h / m_scale));
+        r.right = std::min(r.right, visibleRight);
+        r.bottom = std::min(r.bottom, visibleBottom);
         if (r.left >= r.right || r.top >= r.bottom)
             continue;
         copyToSurface(surface, r);
-        sent.push_back(SDL_Rect { int(r.left) * m_scale, int(r.top) * m_scale, int(r.right - r.left) * m_scale,
-                                  int(r.bottom - r.top) * m_scale });
+        sent.push_back(SDL_Rect { m_fit.left + int(r.left) * scale, m_fit.top + int(r.top) * scale,
+                                  int(r.right - r.left) * scale, int(r.bottom - r.top) * scale });
     }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
-    if (!sent.empty())
+    if (whole)
+        SDL_UpdateWindowSurface(m_window);
+    else if (!sent.empty())
         SDL_UpdateWindowSurfaceRects(m_window, sent.data(), int(sent.size()));
 }
 
@@ -106,6 +173,16 @@ void SdlWindow::show(bool visible)
     }
 }
 
+void SdlWindow::fullscreenByWindowManager(bool fullscreen)
+{
+    if (fullscreen == m_fullscreen)
+        return;
+    m_fullscreen = fullscreen;
+    if (!fullscreen)
+        SDL_SetWindowSize(m_window, m_width * m_scale, m_height * m_scale);
+    SDL_SetWindowResizable(m_window, fullscreen ? SDL_TRUE : SDL_FALSE);
+}
+
 void SdlWindow::placeOver(BackendWindow* owner)
 {
     // A dialog: window managers that honour the type give it no minimise or maximise button.
@@ -140,29 +217,19 @@ void SdlWindow::activate()
 
 void SdlWindow::copyToSurface(SDL_Surface* surface, const RECT& r)
 {
-    const std::uint32_t format = surface->format->format;
-    const bool rgb = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-    const bool bgr = format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
-    auto* screen = static_cast<std::uint8_t*>(surface->pixels);
-    if (rgb || bgr) {
-        // Four bytes a pixel, so the pitch is whole pixels.
-        ScaleCopy(m_pixels.data() + std::size_t(r.top) * std::size_t(m_width) + std::size_t(r.left), m_width,
-                  int(r.right - r.left), int(r.bottom - r.top),
-                  reinterpret_cast<std::uint32_t*>(screen + r.top * m_scale * surface->pitch) + r.left * m_scale,
-                  surface->pitch / 4, m_scale, rgb ? ScreenPixels::OpaqueRgb : ScreenPixels::OpaqueBgr);
+    const int scale = m_fit.scale;
+    const std::uint32_t* src = m_pixels.get() + std::size_t(r.top) * std::size_t(m_width) + std::size_t(r.left);
+    const int w = int(r.right - r.left);
+    const int h = int(r.bottom - r.top);
+    auto* screen = static_cast<std::uint8_t*>(surface->pixels) + (m_fit.top + r.top * scale) * surface->pitch;
+    const int x = m_fit.left + int(r.left) * scale;
+    if (m_kind == SurfaceKind::Packed) {
+        ScaleCopyPacked(src, m_width, w, h, screen + x * m_packed.bytes, surface->pitch, scale, m_packed);
         return;
     }
-    // Any other surface format: slow but right.
-    const int bpp = surface->format->BytesPerPixel;
-    for (LONG y = r.top * m_scale; y < r.bottom * m_scale; ++y) {
-        const std::uint32_t* src = m_pixels.data() + std::size_t(y / m_scale) * std::size_t(m_width);
-        auto* row = screen + y * surface->pitch;
-        for (LONG x = r.left * m_scale; x < r.right * m_scale; ++x) {
-            std::uint32_t c = src[x / m_scale];
-            std::uint32_t v = SDL_MapRGB(surface->format, GetRValue(c), GetGValue(c), GetBValue(c));
-            std::memcpy(row + x * bpp, &v, std::size_t(std::min(bpp, 4)));
-        }
-    }
+    // Four bytes a pixel, so the pitch is whole pixels.
+    ScaleCopy(src, m_width, w, h, reinterpret_cast<std::uint32_t*>(screen) + x, surface->pitch / 4, scale,
+              m_kind == SurfaceKind::Rgb ? ScreenPixels::OpaqueRgb : ScreenPixels::OpaqueBgr);
 }
 
 void SdlBackendImpl::usableArea(int x, int y, int& width, int& height) const
@@ -191,11 +258,47 @@ std::unique_ptr<BackendWindow> SdlBackendImpl::createWindow(int x, int y, int wi
         return nullptr;
     }
     AdjustX11Connection(window);
+    window = withSurface(window, title ? title : "", x, y, width * scale, height * scale);
     WatchWaylandWindows();
     auto result = std::make_unique<SdlWindow>(*this, window, width, height, scale);
     m_windows[SDL_GetWindowID(window)] = result.get();
     m_windowOrder.push_back(result.get());
     return result;
+}
+
+// SDL reads SDL_HINT_FRAMEBUFFER_ACCELERATION once, at the first SDL_GetWindowSurface of its
+// video start, and keeps what it chose for every window: "0" is the driver's own framebuffer,
+// "1" a texture of SDL's 2-D renderer (GL), falling back to the driver's own when that fails.
+// So the first window chooses for all: the driver's own framebuffer where it is known to work
+// (X11 on a screen whose pixel format SDL knows: no GL is loaded), SDL's default elsewhere
+// (Wayland, an X11 screen of 30 bits). An X11 screen of 8 bits has no GL either; there SDL
+// presents a window made on a static colour visual as 8-bit pixels, which the present converts.
+SDL_Window* SdlBackendImpl::withSurface(SDL_Window* window, const char* title, int x, int y, int width, int height)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!m_presentationChosen) {
+        m_presentationChosen = true;
+        bool own = HasOwnFramebuffer(driver);
+        if (SDL_strcasecmp(driver, "x11") == 0 && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_UNKNOWN) {
+            unsigned long visual = 0;
+            own = FindStaticColorVisual(window, visual, m_staticColorCube);
+            if (own) {
+                char id[32];
+                std::snprintf(id, sizeof id, "0x%lx", visual);
+                SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
+                SDL_DestroyWindow(window);
+                window = SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_HIDDEN);
+            }
+        }
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, own ? "0" : "1");
+    }
+    if (window && SDL_GetWindowSurface(window))
+        return window;
+    // Without a picture the window would stand there black, or never be shown at all.
+    const char* reason = SDL_GetError();
+    std::fprintf(stderr, "Cannot show a window on this display (SDL video driver %s): %s\n", driver ? driver : "none",
+                 reason && *reason ? reason : "no window surface");
+    std::exit(1);
 }
 
 void SdlBackendImpl::windowGone(SdlWindow* window)

@@ -76,8 +76,10 @@ bool SetX11WindowIcons(SDL_Window* window, const IconImage* images, int count)
 {
     Display* display = nullptr;
     ::Window xwindow = 0;
+    if (!X11Window(window, display, xwindow))
+        return false;
     const Xlib* xlib = LoadXlib();
-    if (!xlib || !X11Window(window, display, xwindow))
+    if (!xlib)
         return false;
     // _NET_WM_ICON: width, height, then the pixels as 0xAARRGGBB, for each size in turn. Xlib
     // takes 32-bit property items as longs.
@@ -103,8 +105,10 @@ void MarkX11Dialog(SDL_Window* window)
 {
     Display* display = nullptr;
     ::Window xwindow = 0;
+    if (!X11Window(window, display, xwindow))
+        return;
     const Xlib* xlib = LoadXlib();
-    if (!xlib || !X11Window(window, display, xwindow))
+    if (!xlib)
         return;
     // Window managers that honour the type give a dialog no minimise or maximise button (openbox
     // still offers to minimise it) and keep it over its owner.
@@ -121,17 +125,18 @@ void ResumeX11Screensaver(SDL_Window* window)
     if (!X11Window(window, display, xwindow))
         return;
     // SDL loads the screensaver extension's library when the system has it; without it SDL
-    // suspended nothing. A resume without a suspension on this connection does nothing.
-    void* xss = SDL_LoadObject("libXss.so.1");
-    if (!xss)
-        return;
+    // suspended nothing. A resume without a suspension on this connection does nothing. The
+    // library is looked up once and kept, as this runs at every pause.
     using SuspendFn = void (*)(Display*, Bool);
-    if (auto suspend = reinterpret_cast<SuspendFn>(SDL_LoadFunction(xss, "XScreenSaverSuspend"))) {
-        suspend(display, False);
-        if (const Xlib* xlib = LoadXlib())
-            xlib->flush(display);
-    }
-    SDL_UnloadObject(xss);
+    static const SuspendFn suspend = [] {
+        void* xss = SDL_LoadObject("libXss.so.1");
+        return xss ? reinterpret_cast<SuspendFn>(SDL_LoadFunction(xss, "XScreenSaverSuspend")) : nullptr;
+    }();
+    if (!suspend)
+        return;
+    suspend(display, False);
+    if (const Xlib* xlib = LoadXlib())
+        xlib->flush(display);
 }
 
 void AdjustX11Connection(SDL_Window* window)

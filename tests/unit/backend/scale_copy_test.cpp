@@ -67,4 +67,45 @@ TEST(ScaleCopy, EmptyRectangleWritesNothing)
     EXPECT_EQ(screen, std::vector<std::uint32_t>(16, kUntouched));
 }
 
+// Screens of other depths: each channel to the nearest level of its width, little-endian pixels of
+// 1 to 4 bytes, every picture pixel a block as above.
+TEST(ScaleCopyPacked, ChannelsGoToTheirPlacesAtTheNearestLevel)
+{
+    struct Case {
+        const char* name;
+        qrx::PackedPixels format;
+        std::uint32_t white, grey, orange;   // RGB(255, 255, 255), RGB(192, 192, 192), RGB(250, 120, 10)
+    } cases[] = {
+        { "RGB565", { 2, 11, 5, 5, 6, 0, 5 }, 0xFFFF, 0xBDF7, 0xF3C1 },
+        { "8-bit cube, red low", { 1, 0, 3, 3, 3, 6, 2 }, 0xFF, 0xAD, 0x1F },
+        { "30-bit RGB", { 4, 20, 10, 10, 10, 0, 10 }, 0x3FFFFFFF, 0x303C0F03, 0x3EB78428 },
+    };
+    const std::vector<std::uint32_t> src = { 0x00FFFFFF, 0x00C0C0C0, 0x000A78FA };  // 0x00BBGGRR
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.format.convert(src[0]), c.white) << c.name;
+        EXPECT_EQ(c.format.convert(src[1]), c.grey) << c.name;
+        EXPECT_EQ(c.format.convert(src[2]), c.orange) << c.name;
+        // The three pixels twice enlarged at byte offset (one pixel, one row) of a 9-pixel-wide
+        // screen; the bytes around stay as they were.
+        const int bytes = c.format.bytes;
+        const int pitch = 9 * bytes;
+        std::vector<std::uint8_t> screen(std::size_t(pitch) * 4, 0xAB);
+        qrx::ScaleCopyPacked(src.data(), 3, 3, 1, screen.data() + pitch + bytes, pitch, 2, c.format);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 9; ++x) {
+                std::uint32_t value = 0;
+                for (int b = 0; b < bytes; ++b)
+                    value |= std::uint32_t(screen[std::size_t(y * pitch + x * bytes + b)]) << (8 * b);
+                const bool inside = y >= 1 && y < 3 && x >= 1 && x < 7;
+                std::uint32_t expected = 0;
+                for (int b = 0; b < bytes; ++b)
+                    expected |= 0xABu << (8 * b);
+                if (inside)
+                    expected = c.format.convert(src[std::size_t(x - 1) / 2]);
+                EXPECT_EQ(value, expected) << c.name << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -125,11 +125,6 @@ TEST_F(SdlBackendTest, WindowSurfaceShowsThePresentedRectanglesOnly)
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 219, 109), orange);
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 220, 109), RGB(0, 0, 0));
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 300, 300), RGB(0, 0, 0));
-    // The dummy driver shows no icon; the sizes are taken without harm, a broken one skipped.
-    const std::uint32_t small[4] = { 0, RGB(255, 0, 0), RGB(0, 255, 0), 0 };
-    const std::vector<std::uint32_t> big(64 * 64, RGB(0, 0, 255));
-    const qrx::IconImage icon[] = { { 2, small }, { 64, big.data() }, { 128, nullptr } };
-    window->setIcon(icon, 3);
     window.reset();
 }
 
@@ -162,6 +157,52 @@ TEST_F(SdlBackendTest, ScaledWindowSurfaceShowsEachPresentedPixelAsABlock)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 591, 423), 0u);
     EXPECT_EQ(qrx::SurfacePixel(window.get(), 592, 0), 0xFFFFFFFFu);
+}
+
+TEST_F(SdlBackendTest, WindowMadeLargerShowsThePictureEnlargedCentredAndMapsTheMouseBack)
+{
+    auto window = backend->createWindow(10, 10, 200, 100, "fitted");
+    ASSERT_NE(window, nullptr);
+    window->show(true);
+    const COLORREF orange = RGB(250, 120, 10);
+    window->pixels()[50 * window->pitch() + 60] = orange;
+    RECT changed { 60, 50, 61, 51 };
+    window->present(&changed, 1);
+    qrx::InputEvent event;
+    while (backend->pollInput(event)) {
+    }
+    // 500 x 300: twice, at (50, 50), black around.
+    qrx::ResizeWindow(window.get(), 500, 300);
+    bool exposed = false;
+    while (backend->pollInput(event))
+        exposed = exposed || event.kind == qrx::InputKind::Exposed;
+    EXPECT_TRUE(exposed) << "the platform is told to show everything again";
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 50 + 120, 50 + 100), orange);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 50 + 121, 50 + 101), orange);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 50 + 122, 50 + 100), 0u);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 49, 60), 0u);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 499, 299), 0u);
+    window->pixels()[0] = orange;
+    RECT corner { 0, 0, 1, 1 };
+    window->present(&corner, 1);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 50, 50), orange) << "later presents keep the fit";
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 49, 49), 0u);
+    qrx::PushPointerMove(window.get(), 50 + 121, 50 + 101);
+    ASSERT_TRUE(backend->pollInput(event));
+    EXPECT_EQ(event.kind, qrx::InputKind::MouseMove);
+    EXPECT_EQ(event.x, 60);
+    EXPECT_EQ(event.y, 50);
+
+    // Its own size again: the normal picture.
+    qrx::ResizeWindow(window.get(), 200, 100);
+    while (backend->pollInput(event)) {
+    }
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 60, 50), orange);
+    EXPECT_EQ(qrx::SurfacePixel(window.get(), 0, 0), orange);
+    qrx::PushPointerMove(window.get(), 60, 50);
+    ASSERT_TRUE(backend->pollInput(event));
+    EXPECT_EQ(event.x, 60);
+    EXPECT_EQ(event.y, 50);
 }
 
 TEST_F(SdlBackendTest, DeadlinesRunOnTheLoopThreadNeverBeforeTheirTimes)

@@ -108,6 +108,46 @@ TEST_F(ConfigWriteTest, ALockHeldElsewhereLeavesTheFileAndSaysSo)
     EXPECT_EQ(ReadWholeFile(m_strFile), strOld);
 }
 
+// A Write is done with its changes, whether they were in the file already or could not be
+// stored: a second Write of the same object, after another writer stored a newer value, makes
+// none of them again. A failure is told once.
+TEST_F(ConfigWriteTest, ASecondWriteMakesNoOldChangeAgain)
+{
+    struct Case {
+        const char* pszLabel;
+        int nFirst;             // the value the first object sets
+        bool bLockHeld;         // while its first Write runs
+        const char* pszTold;    // by the whole run
+    };
+    const std::string strLocked = "Settings not saved to " + m_strFile + ": another process kept it locked for more than 1 s\n";
+    const Case aCases[] = {
+        { "the change is in the file already", 1, false, "" },
+        { "the change cannot be stored", 0, true, strLocked.c_str() },
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.pszLabel);
+        WriteWholeFile(m_strFile, "[Options]\nLanguage=1\n");
+        const ChildRun run = RunInChild([this, &c] {
+            Config first(m_strFile.c_str());
+            first.SetSection("Options");
+            first.Set("Language", RefString(c.nFirst));
+            if (c.bLockHeld) {
+                const HeldFolderLock held(m_dir);
+                first.Write();
+            } else {
+                first.Write();
+            }
+            Config other(m_strFile.c_str());
+            other.SetSection("Options");
+            other.Set("Language", RefString(2));
+            other.Write();
+        }, false, 20);      // first ends here and writes again
+        EXPECT_TRUE(run.bEnded && run.nExitCode == 0);
+        EXPECT_EQ(run.strStderr, c.pszTold);
+        EXPECT_EQ(ReadWholeFile(m_strFile), "[Options]\nLanguage=2\n");
+    }
+}
+
 // A file without the entry, just under the bound: adding it would make a file that no later
 // start could read, so the old file stays and one line says why.
 TEST_F(ConfigWriteTest, ContentsPastTheReadBoundAreNotWritten)

@@ -139,6 +139,27 @@ TEST_F(WindowMenu, ClosingAMenuLeavesTheClientAsItWas)
     EXPECT_TRUE(Commands().empty());
 }
 
+// The drop-down is composed over the client area for the screen only: what the program draws
+// under it, raster operations reading the client area included, is its own, shown once the menu
+// closes, while the open drop-down stays on top.
+TEST_F(WindowMenu, DrawingUnderAnOpenDropDownReachesTheClientAreaAndTheScreenAfterItCloses)
+{
+    CDC* dc = wnd->GetDC();
+    const COLORREF under = dc->GetPixel(12, 10);
+    const COLORREF beside = dc->GetPixel(500, 300);
+    Click(10, 9);   // "Game" open over the client area
+    const COLORREF face = screen->presentedClientPixel(12, 10);
+    ASSERT_EQ(face, RGB(192, 192, 192));
+    dc->PatBlt(0, 0, 592, 405, DSTINVERT);
+    PumpWaitingMessages();
+    EXPECT_EQ(dc->GetPixel(12, 10), under ^ 0xFFFFFF);
+    EXPECT_EQ(screen->presentedClientPixel(12, 10), face) << "the drop-down stays over the client area";
+    EXPECT_EQ(screen->presentedClientPixel(500, 300), beside ^ 0xFFFFFF);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(screen->presentedClientPixel(12, 10), under ^ 0xFFFFFF);
+}
+
 TEST_F(WindowMenu, ExposureShowsTheBarTheOpenDropDownAndTheRepaintedClientAgain)
 {
     Click(10, 9);   // "Game" open over the client area

@@ -100,6 +100,83 @@ TEST_F(WindowTest, ShowingPaintsOnceAndPresentsOnlyWhatChanged)
     EXPECT_EQ(sent.bottom, 22 + qrx::HeadlessBackend::kMenuBarHeight);
 }
 
+// Nothing goes to a window that is not on the screen yet; it is mapped with its first paint and
+// its whole picture presented once.
+TEST_F(WindowTest, AShownWindowIsPresentedOnceWholeWhenPaintedAndNeverBefore)
+{
+    LoggingWnd* wnd = MakeWindow();
+    qrx::HeadlessWindow* screen = backend.mainWindow();
+    wnd->GetDC()->FillSolidRect(0, 0, 10, 10, RGB(1, 2, 3));
+    wnd->ShowWindow(SW_SHOW);
+    PumpWaitingMessages();   // the paint
+    ASSERT_TRUE(screen->visible());
+    ASSERT_EQ(screen->presentedRects().size(), 1u);
+    const RECT sent = screen->presentedRects()[0];
+    EXPECT_EQ(sent.left, 0);
+    EXPECT_EQ(sent.top, 0);
+    EXPECT_EQ(sent.right, screen->width());
+    EXPECT_EQ(sent.bottom, screen->height());
+    EXPECT_EQ(screen->presentedClientPixel(9, 9), RGB(1, 2, 3));
+}
+
+// The window manager makes the window larger (a desktop's fullscreen, a tiling layout) and then
+// gives it its size back: the whole picture, bar strip included, enlarged by the largest whole
+// factor that fits, centred, black around it; the mouse mapped through the same place and
+// factor; the program's geometry unchanged.
+TEST_F(WindowTest, AWindowMadeLargerShowsItsPictureEnlargedCentredWithInputMappedBack)
+{
+    LoggingWnd* wnd = MakeWindow();
+    wnd->ShowWindow(SW_SHOW);
+    PumpWaitingMessages();
+    qrx::HeadlessWindow* screen = backend.mainWindow();
+    constexpr int kBar = qrx::HeadlessBackend::kMenuBarHeight;
+    const COLORREF red = RGB(200, 0, 0);
+    wnd->GetDC()->FillSolidRect(100, 50, 4, 3, red);
+    PumpWaitingMessages();
+    struct Case {
+        const char* label;
+        int width, height;          // the size the window manager gives, 0 x 0: its own
+        int scale, left, top;       // where the 592 x 424 picture is then
+    } cases[] = {
+        { "somewhat larger", 800, 600, 1, 104, 88 },
+        { "fullscreen", 1920, 1080, 2, 368, 116 },
+        { "fullscreen, odd margins", 1777, 1273, 3, 0, 0 },
+        { "its own size again", 0, 0, 1, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        screen->forceScreenSize(c.width, c.height);
+        PumpWaitingMessages();
+        EXPECT_EQ(Events(), std::vector<std::string> { "paint" }) << c.label << ": shown again as after an exposure";
+        const qrx::PictureFit fit = screen->fit();
+        EXPECT_EQ(fit.scale, c.scale) << c.label;
+        EXPECT_EQ(fit.left, c.left) << c.label;
+        EXPECT_EQ(fit.top, c.top) << c.label;
+        const int s = c.scale;
+        EXPECT_EQ(screen->screenWidth(), c.width ? c.width : 592) << c.label;
+        EXPECT_EQ(screen->screenPixel(c.left + 5 * s, c.top + 5 * s), RGB(192, 192, 192)) << c.label << ": the bar";
+        EXPECT_EQ(screen->screenPixel(c.left + 100 * s, c.top + (kBar + 50) * s), red) << c.label;
+        EXPECT_EQ(screen->screenPixel(c.left + 104 * s - 1, c.top + (kBar + 53) * s - 1), red) << c.label;
+        EXPECT_EQ(screen->screenPixel(c.left + 104 * s, c.top + (kBar + 50) * s), RGB(0, 0, 0)) << c.label;
+        if (c.left > 0) {
+            EXPECT_EQ(screen->screenPixel(c.left - 1, c.top + 5 * s), RGB(0, 0, 0)) << c.label << ": black left";
+            EXPECT_EQ(screen->screenPixel(c.left + 592 * s, c.top + 5 * s), RGB(0, 0, 0)) << c.label << ": black right";
+            EXPECT_EQ(screen->screenPixel(c.left + 5 * s, c.top - 1), RGB(0, 0, 0)) << c.label << ": black above";
+        }
+        // The last screen pixel of client point (101, 51)'s block.
+        log.clear();
+        backend.mouseDown(c.left + 102 * s - 1, c.top + (kBar + 52) * s - 1);
+        backend.mouseUp(c.left + 102 * s - 1, c.top + (kBar + 52) * s - 1);
+        PumpWaitingMessages();
+        const std::vector<std::string> got = Events();
+        EXPECT_TRUE(std::find(got.begin(), got.end(), "ldown 101,51 keys 1") != got.end()) << c.label;
+        RECT client;
+        wnd->GetClientRect(&client);
+        EXPECT_EQ(client.right, 592) << c.label;
+        EXPECT_EQ(client.bottom, 405) << c.label;
+    }
+}
+
 TEST_F(WindowTest, InvalidatingAPartPaintsThatPartOnly)
 {
     LoggingWnd* wnd = MakeWindow();

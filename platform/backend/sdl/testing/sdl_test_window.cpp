@@ -40,4 +40,10 @@ void PushPointerMove(BackendWindow* window, int x, int y)
     SDL_PushEvent(&ev);
 }
 
+void ResizeWindow(BackendWindow* window, int width, int height)
+{
+    if (auto* sdl = dynamic_cast<SdlWindow*>(window))
+        SDL_SetWindowSize(sdl->sdlWindow(), width, height);
+}
+
 } // namespace qrx

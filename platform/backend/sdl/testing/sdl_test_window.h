@@ -11,5 +11,7 @@ namespace qrx {
 COLORREF SurfacePixel(BackendWindow* window, int x, int y);
 // A pointer move to (x, y) of the window's screen pixels, queued as SDL queues one.
 void PushPointerMove(BackendWindow* window, int x, int y);
+// Gives the window another size, as a window manager does (fullscreen, a tiling layout).
+void ResizeWindow(BackendWindow* window, int width, int height);
 
 } // namespace qrx
