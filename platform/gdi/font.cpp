@@ -92,7 +92,9 @@ class FontConfig {
 public:
     ~FontConfig()
     {
-        JoinStart();
+        // A program may end before its first text: fontconfig started on the worker ends too.
+        if (JoinStart() && m_startedEarly)
+            m_initialised = true;
         if (m_initialised)
             FcFini();
     }
