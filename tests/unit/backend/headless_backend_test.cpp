@@ -103,6 +103,20 @@ TEST(HeadlessBackend, PumpWithoutWaitRunsWhatIsDueAndReturns)
     }
 }
 
+// Without auto-advance only the waiting thread could move the clock to the deadline.
+TEST(HeadlessBackendDeathTest, WaitForADeadlineThatCanNeverFallDueAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            qrx::HeadlessBackend backend(100);
+            backend.deadlines().add(125, 0, [] {});
+            backend.pump(true);
+        },
+        "HeadlessBackend: a wait for the deadline at 125 ms while the virtual clock stands at 100 ms, "
+        "without auto-advance: nothing can ever end it");
+}
+
 TEST(HeadlessBackend, ClockStepPerReadLetsBusyPollingCodeSeeTimePass)
 {
     qrx::HeadlessBackend backend;
