@@ -76,12 +76,13 @@ void WatchWaylandWindows()
     SDL_AddEventWatch(OnWindowEvent, nullptr);
 }
 
-void ParentWhenShown(SDL_Window* window, SDL_Window* owner)
+bool ParentWhenShown(SDL_Window* window, SDL_Window* owner)
 {
     if (!OnWayland())
-        return;
+        return false;
     // The owner's id rather than the owner: a window gone by then is simply not found.
     SDL_SetWindowData(window, kParentKey, reinterpret_cast<void*>(std::uintptr_t(SDL_GetWindowID(owner))));
+    return true;
 }
 
 } // namespace qrx
