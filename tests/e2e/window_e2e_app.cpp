@@ -3,6 +3,7 @@
 // ("command 101") and drawn: Ctrl+N a red block at client (100, 100), the typed "p" a green one at
 // (200, 100). With --timer the 25 ms periodic timer moves a small square, as the game's tick does;
 // with --slow-timer each tick also takes 40 ms to handle, longer than its period (a slow machine).
+// With --second-start SDL is started, given a window and ended first, as tests do.
 // The window closes on a close request (also SIGTERM), writing "ticks <count>".
 
 #include "mm.h"
@@ -143,6 +144,12 @@ int main(int argc, char** argv)
 {
     const bool slowTicks = argc > 1 && std::strcmp(argv[1], "--slow-timer") == 0;
     const bool withTimer = slowTicks || (argc > 1 && std::strcmp(argv[1], "--timer") == 0);
+    if (argc > 1 && std::strcmp(argv[1], "--second-start") == 0) {
+        // A start of SDL with a window of its own, ended before the one the test uses.
+        auto first = qrx::SdlBackend::Create();
+        if (!first || !first->createWindow(0, 0, 40, 30, "first start"))
+            return 2;
+    }
     auto backend = qrx::SdlBackend::Create();
     if (!backend)
         return 2;
