@@ -34,22 +34,22 @@ std::string PasswordDatabaseHome()
 // root's (0700) would shut the user out of the user's own settings. The folder is opened without
 // following a link and given away through that descriptor, so a name that the parent's owner
 // swapped for a link meanwhile gives away nothing: it must still be a folder of this process's.
-// The owner to give is that of the folder it sits in now.
-void GiveToParentsOwner(const char* pszFolder)
+// The owner to give is that of the folder it sits in now. Returns whether the folder changed
+// hands.
+bool GiveToParentsOwner(const char* pszFolder)
 {
     if (::geteuid() != 0)
-        return;
+        return false;
     const int fd = ::open(pszFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return false;
     struct stat made {}, parent {};
     const bool bOurs = ::fstat(fd, &made) == 0 && S_ISDIR(made.st_mode) && made.st_uid == ::geteuid();
-    if (bOurs && ::fstatat(fd, "..", &parent, 0) == 0
-        && (parent.st_uid != made.st_uid || parent.st_gid != made.st_gid)
-        && ::fchown(fd, parent.st_uid, parent.st_gid) != 0) {
-        // It stays root's; the write that follows works all the same.
-    }
+    const bool bOtherOwner = bOurs && ::fstatat(fd, "..", &parent, 0) == 0
+        && (parent.st_uid != made.st_uid || parent.st_gid != made.st_gid);
+    const bool bGiven = bOtherOwner && ::fchown(fd, parent.st_uid, parent.st_gid) == 0;
     ::close(fd);
+    return bGiven;
 }
 
 } // namespace
@@ -76,6 +76,7 @@ bool MakeConfigFolder(const std::string& strFolder)
     }
     auto made = [](const char* pszFolder) {
         if (::mkdir(pszFolder, 0700) == 0) {
+            // A folder that stays root's takes the write that follows all the same.
             GiveToParentsOwner(pszFolder);
             return true;
         }

@@ -6,9 +6,10 @@
 # grim takes screenshots. Checks: the window floats at its own size with the app id of the desktop
 # file and shows the title picture whole, as headless; Ctrl+N starts a game; Help > About opens the
 # box as a child of the game window (shown over the game window made fullscreen, which sway does
-# only for a child); Return closes it and the keyboard is the game's again ("p" continues the game
-# the menu paused); a close request ends the game with status 0; nothing on stderr about Compose
-# files. Skips (status 77) only when sway cannot start at all.
+# only for a child), the picture meanwhile enlarged and centred, and after fullscreen the window
+# floats at its size again with the whole picture; Return closes the box and the keyboard is the
+# game's again ("p" continues the game the menu paused); a close request ends the game with status
+# 0; nothing on stderr about Compose files. Skips (status 77) only when sway cannot start at all.
 #
 # Usage: wayland_e2e.sh BUILD_DIR VIRTUAL_KEYBOARD
 set -eu
@@ -173,20 +174,59 @@ press ctrl+n && wait_until 5 "Ctrl+N starts a game (the lower playfield goes bla
 for k in F10 Right Right Down Return; do press "$k"; done
 if wait_until 5 "Help > About opens the box" box_shown; then
     ok "the About box opens"
+    # The picture, paused by the menu, beside the box: the rows of the picture above and below the
+    # box (from the tree, a few rows to spare) are what the enlarged picture and the picture after
+    # fullscreen are compared by.
+    set -- $(box_view | jq -r '[.rect.y, .rect.height] | map(tostring) | join(" ")')
+    box_top=$(($1 - ${origin#*,} - 4))
+    box_bottom=$(($1 + $2 - ${origin#*,} + 4))
+    # alike_beside_box A B: whether pictures A and B agree above and below the box
+    alike_beside_box() {
+        [ "$(differ "$1" "$2" 0 0 $WIDTH $box_top)" = 0 ] &&
+            [ "$(differ "$1" "$2" 0 $box_bottom $WIDTH $((HEIGHT - box_bottom)))" = 0 ]
+    }
+    # settled A B: two pictures 0.5 s apart are alike (a repaint has come and nothing moves)
+    settled() { shot "$1" && sleep 0.5 && shot "$2" && [ "$(differ "$1" "$2" 0 0 $WIDTH $HEIGHT)" = 0 ]; }
+    wait_until 5 "the picture with the box settles" settled boxed boxed2
+
     swaymsg "[con_id=$game_con] fullscreen enable" > /dev/null
     wait_until 5 "the game window goes fullscreen" game_fullscreen 1
     wait_until 2 "the box is shown over the fullscreen game window (as its child)" box_visible \
         && ok "the box is a child of the game window"
+    # Fullscreen, the picture is enlarged by the greatest whole factor that fits and centred, in
+    # black; brought back to its own size it is the picture of the floating window.
+    set -- $(game_view | jq -r '[.rect.x, .rect.y, .rect.width, .rect.height] | map(tostring) | join(" ")')
+    factor=$(($3 / WIDTH < $4 / HEIGHT ? $3 / WIDTH : $4 / HEIGHT))
+    left=$(($1 + ($3 - factor * WIDTH) / 2))
+    top=$(($2 + ($4 - factor * HEIGHT) / 2))
+    enlarged() {
+        grim -t ppm -g "$1,$2 ${3}x$4" "$work/full.ppm" &&
+            $IM/convert "$work/full.ppm" -crop "$((factor * WIDTH))x$((factor * HEIGHT))+$((left - $1))+$((top - $2))" \
+                +repage -sample "${WIDTH}x$HEIGHT!" "$work/enlarged.png" &&
+            $IM/convert "$work/full.ppm" "$work/full.png" &&
+            [ "$(count full 0 0 $((left - $1)) $4 'r+g+b > 0')" = 0 ] &&
+            [ "$(count full 0 0 $3 $((top - $2)) 'r+g+b > 0')" = 0 ] &&
+            alike_beside_box boxed enlarged
+    }
+    wait_until 5 "fullscreen, the picture is enlarged $factor times and centred in black" enlarged "$@" \
+        && ok "fullscreen, the picture is enlarged $factor times and centred"
     swaymsg "[con_id=$game_con] fullscreen disable" > /dev/null
     wait_until 5 "the game window leaves fullscreen" game_fullscreen 0
+    # Floating at its own size again, with the whole picture.
+    floats_again() {
+        set -- $(game_view | jq -r '[.type, .rect.x + .window_rect.x, .rect.y + .window_rect.y,
+                                     .window_rect.width, .window_rect.height] | map(tostring) | join(" ")')
+        [ "$1" = floating_con ] && [ "$4x$5" = "${WIDTH}x$HEIGHT" ] && origin="$2,$3"
+    }
+    wait_until 5 "after fullscreen the window floats at ${WIDTH}x$HEIGHT again" floats_again \
+        && ok "after fullscreen the window floats at ${WIDTH}x$HEIGHT again"
+    whole_again() { shot unfull && alike_beside_box boxed unfull; }
+    wait_until 5 "after fullscreen the window shows the whole picture" whole_again \
+        && ok "after fullscreen the window shows the whole picture"
     press Return && wait_until 5 "Return closes the box" box_gone && ok "Return closes the box"
     # The keyboard is the game's again: the game, paused by the menu, continues with "p".
-    sleep 0.3
-    shot paused
-    sleep 0.5
-    shot still
-    [ "$(differ paused still 0 $MENU $WIDTH $((HEIGHT - MENU)))" = 0 ] && ok "the game stays paused after the box" \
-        || fail "the game moved on its own after the box"
+    wait_until 5 "the game stays paused after the box" settled paused still \
+        && ok "the game stays paused after the box"
     moving() { shot running && changed "$(differ paused running 0 $MENU $WIDTH $((HEIGHT - MENU)))"; }
     press p && wait_until 5 "p continues the game after the box" moving && ok "p continues the game after the box"
 fi

@@ -1,7 +1,9 @@
 // A frame window on the real desktop for the window system's end-to-end test and CPU measurement:
 // the game's style, size and accelerators. Commands are written to the standard output
 // ("command 101") and drawn: Ctrl+N a red block at client (100, 100), the typed "p" a green one at
-// (200, 100). With --timer the 25 ms periodic timer moves a small square, as the game's tick does.
+// (200, 100). With --timer the 25 ms periodic timer moves a small square, as the game's tick does;
+// with --slow-timer each tick also takes 40 ms to handle, longer than its period (a slow machine).
+// With --second-start SDL is started, given a window and ended first, as tests do.
 // The window closes on a close request (also SIGTERM), writing "ticks <count>".
 
 #include "mm.h"
@@ -9,7 +11,9 @@
 #include "user.h"
 
 #include <cstdio>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -29,7 +33,7 @@ void CALLBACK PostTick(UINT, UINT, DWORD_PTR dwUser, DWORD_PTR, DWORD_PTR)
 
 class CTestWnd : public CFrameWnd {
 public:
-    explicit CTestWnd(bool withTimer)
+    CTestWnd(bool withTimer, bool slowTicks) : m_bSlowTicks(slowTicks)
     {
         m_hIcon = LoadIcon(nullptr, "QRXIcon");
         Create(AfxRegisterWndClass(CS_OWNDC, nullptr, nullptr, m_hIcon), "Quarrix window test", kStyle,
@@ -74,6 +78,8 @@ public:
         dc->FillSolidRect(10 + (m_nTicks % 100) * 4, 300, 10, 10, kBackground);
         ++m_nTicks;
         dc->FillSolidRect(10 + (m_nTicks % 100) * 4, 300, 10, 10, RGB(255, 255, 0));
+        if (m_bSlowTicks)
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
         return 1;
     }
     LRESULT OnDestroy(WPARAM, LPARAM)
@@ -90,6 +96,7 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    bool m_bSlowTicks;
     HICON m_hIcon = nullptr;
     UINT m_nTimer = 0;
     unsigned m_nTicks = 0;
@@ -107,11 +114,14 @@ END_MESSAGE_MAP()
 
 class CTestApp : public CWinApp {
 public:
-    explicit CTestApp(bool withTimer) : CWinApp("Quarrix window test"), m_bTimer(withTimer) {}
+    CTestApp(bool withTimer, bool slowTicks)
+        : CWinApp("Quarrix window test"), m_bTimer(withTimer), m_bSlowTicks(slowTicks)
+    {
+    }
     BOOL InitInstance() override
     {
         SetMessageQueue(50);
-        auto* wnd = new CTestWnd(m_bTimer);
+        auto* wnd = new CTestWnd(m_bTimer, m_bSlowTicks);
         if (!wnd->m_hWnd) {
             delete wnd;
             return FALSE;
@@ -125,20 +135,28 @@ public:
 
 private:
     bool m_bTimer;
+    bool m_bSlowTicks;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    bool withTimer = argc > 1 && std::strcmp(argv[1], "--timer") == 0;
+    const bool slowTicks = argc > 1 && std::strcmp(argv[1], "--slow-timer") == 0;
+    const bool withTimer = slowTicks || (argc > 1 && std::strcmp(argv[1], "--timer") == 0);
+    if (argc > 1 && std::strcmp(argv[1], "--second-start") == 0) {
+        // A start of SDL with a window of its own, ended before the one the test uses.
+        auto first = qrx::SdlBackend::Create();
+        if (!first || !first->createWindow(0, 0, 40, 30, "first start"))
+            return 2;
+    }
     auto backend = qrx::SdlBackend::Create();
     if (!backend)
         return 2;
     qrx::InstallBackend(backend.get());
     int code = 0;
     {
-        CTestApp app(withTimer);
+        CTestApp app(withTimer, slowTicks);
         code = RunApplication(app, SW_SHOWNORMAL);
     }
     qrx::InstallBackend(nullptr);

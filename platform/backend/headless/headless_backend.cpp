@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -130,9 +131,19 @@ void HeadlessBackend::pump(bool wait)
         setAutoAdvance(false);
         return;
     }
-    // Only the loop moves the clock: a deadline not yet due stays so until another thread wakes
-    // the loop.
-    if (next > m_now) {
+    // Only the loop's thread moves the clock, and it is the one waiting here: a deadline still to
+    // come can never fall due, and a wake would only bring the loop back to this wait. A test that
+    // gets here forgot advance(), RunMessagesFor or setAutoAdvance; it ends at once, with the
+    // reason, instead of at the test runner's timeout.
+    if (next != DeadlineList::kNever && next > m_now) {
+        std::fprintf(stderr,
+                     "HeadlessBackend: a wait for the deadline at %llu ms while the virtual clock "
+                     "stands at %llu ms, without auto-advance: nothing can ever end it\n",
+                     static_cast<unsigned long long>(next), static_cast<unsigned long long>(m_now));
+        std::abort();
+    }
+    // With no deadline, only another thread's wake() ends the wait.
+    if (next == DeadlineList::kNever) {
         m_wakePending.wait(false);
         m_wakePending = false;
     }

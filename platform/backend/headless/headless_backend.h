@@ -64,7 +64,8 @@ public:
     // before `until`, the clock moves to `until` and the loop is asked to quit (InputKind::Quit),
     // so that `setAutoAdvance(true, t); app.Run();` runs the application until virtual time t or
     // its own quit. With no deadline and no limit a wait still blocks until wake().
-    // Default off: then tests on one thread let time pass with RunMessagesFor.
+    // Default off: then tests on one thread let time pass with RunMessagesFor, and a wait for a
+    // deadline still to come, which nothing could end, aborts with a message.
     void setAutoAdvance(bool on, std::uint64_t until = DeadlineList::kNever);
     // Every read of now() moves the clock forward by ms (running due timers); for code that busy-polls
     // the tick count. Default 0.

@@ -74,13 +74,17 @@ void SdlBackendImpl::pump(bool wait)
         return;
     DeadlineList& list = deadlines();
     const bool due = list.nextCall() <= now();
-    // Reached after the input that came before these deadlines has been handled.
+    if (wait && !due) {
+        sleepUntilEvent(timeoutUntil(list.next()));
+        return;
+    }
+    // A pump that does not sleep still reads the display connection: where handling a tick takes
+    // longer than its period, every pump finds the next one due, and the keys and the window's
+    // close would otherwise never be read. Reached after the input that came before these
+    // deadlines has been handled; what the read brings waits in SDL's queue behind them.
+    SDL_PumpEvents();
     if (due)
         list.runDue(now());
-    if (!wait)
-        SDL_PumpEvents();
-    else if (!due)
-        sleepUntilEvent(timeoutUntil(list.next()));
 }
 
 void SdlBackendImpl::sleepUntilEvent(int timeout)

@@ -26,7 +26,9 @@ bool OnWayland()
 // window not yet shown. SDL_ShowWindow gives the window its xdg toplevel and then sends
 // SDL_WINDOWEVENT_SHOWN, which reaches this watch at once, before anything is drawn: the first
 // picture's commit takes these requests with it, so the compositor knows them when it maps the
-// window. Called only on the main thread (SDL sends window events from SDL_ShowWindow there).
+// window. SDL calls a watch on the thread that pushes the event: the window events come from
+// SDL_ShowWindow on the loop's thread, while the wake event that wake() pushes comes from the
+// signal thread, and the watch returns at once for it, on its type, touching nothing.
 int OnWindowEvent(void*, SDL_Event* event)
 {
     if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_SHOWN)
@@ -70,18 +72,20 @@ void WatchWaylandWindows()
 {
     if (!OnWayland())
         return;
-    // Once for each start of SDL (SDL_Quit forgets its watches): removing a watch that is not
-    // there does nothing.
+    // Called for every window created, as SDL_Quit forgets its watches and a later start needs the
+    // watch again: removing it first keeps it there once (removing a watch that is not there does
+    // nothing).
     SDL_DelEventWatch(OnWindowEvent, nullptr);
     SDL_AddEventWatch(OnWindowEvent, nullptr);
 }
 
-void ParentWhenShown(SDL_Window* window, SDL_Window* owner)
+bool ParentWhenShown(SDL_Window* window, SDL_Window* owner)
 {
     if (!OnWayland())
-        return;
+        return false;
     // The owner's id rather than the owner: a window gone by then is simply not found.
     SDL_SetWindowData(window, kParentKey, reinterpret_cast<void*>(std::uintptr_t(SDL_GetWindowID(owner))));
+    return true;
 }
 
 } // namespace qrx

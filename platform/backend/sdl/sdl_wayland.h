@@ -21,7 +21,8 @@ bool VideoStartTriesX11First();
 void WatchWaylandWindows();
 
 // Under SDL's Wayland driver, which refuses a parent for a hidden window: makes `owner` the
-// parent of `window` when `window` is shown. Nothing under other drivers.
-void ParentWhenShown(SDL_Window* window, SDL_Window* owner);
+// parent of `window` when `window` is shown, and returns true. Under other drivers nothing, and
+// false: the caller sets the parent itself.
+bool ParentWhenShown(SDL_Window* window, SDL_Window* owner);
 
 } // namespace qrx

@@ -192,9 +192,9 @@ void SdlWindow::placeOver(BackendWindow* owner)
         SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         return;
     }
-    // On X11 this makes the window transient for its owner.
-    SDL_SetWindowModalFor(m_window, sdlOwner->m_window);
-    ParentWhenShown(m_window, sdlOwner->m_window);
+    // On X11 this makes the window transient for its owner; Wayland's parent waits for the show.
+    if (!ParentWhenShown(m_window, sdlOwner->m_window))
+        SDL_SetWindowModalFor(m_window, sdlOwner->m_window);
     int ownerX = 0, ownerY = 0, ownerW = 0, ownerH = 0, w = 0, h = 0;
     SDL_GetWindowPosition(sdlOwner->m_window, &ownerX, &ownerY);
     SDL_GetWindowSize(sdlOwner->m_window, &ownerW, &ownerH);

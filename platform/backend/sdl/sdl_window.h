@@ -75,8 +75,9 @@ private:
     std::vector<SDL_Rect> m_sent;  // present's rectangles for SDL, kept to reuse its storage
 };
 
-// Under SDL's X11 driver, once: stops the screen-wide raw input that SDL selects, and keeps a
-// message to a window gone from ending the program. Nothing under other drivers.
+// Under SDL's X11 driver, for each window created: stops the screen-wide raw input that SDL
+// selects on the window's connection, and (set once) keeps a message to a window gone from ending
+// the program. Nothing under other drivers.
 void AdjustX11Connection(SDL_Window* window);
 
 // Under SDL's X11 driver: whether the window manager has the window fullscreen now (its

@@ -141,21 +141,26 @@ void ResumeX11Screensaver(SDL_Window* window)
 
 void AdjustX11Connection(SDL_Window* window)
 {
-    static bool done = false;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (done || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return;
-    done = true;
+    // Xlib's error handler belongs to the process: set once, so that it never calls itself.
+    static bool handlerSet = false;
     using SetHandlerFn = XErrorHandler (*)(XErrorHandler);
-    if (void* x11 = SDL_LoadObject("libX11.so.6")) {
-        if (auto setHandler = reinterpret_cast<SetHandlerFn>(SDL_LoadFunction(x11, "XSetErrorHandler")))
+    if (!handlerSet) {
+        handlerSet = true;
+        void* x11 = SDL_LoadObject("libX11.so.6");
+        if (auto setHandler = x11 ? reinterpret_cast<SetHandlerFn>(SDL_LoadFunction(x11, "XSetErrorHandler")) : nullptr)
             s_previousHandler = setHandler(OnXError);
     }
     // SDL's X11 driver asks for the raw pointer and button events of the whole screen (on the
     // root window) for a relative mouse mode, which this program never uses. With them every
     // pointer move over any other window wakes the program. The window's own pointer events are
     // selected on the window and stay. Other drivers (Wayland) send no such events.
+    // SDL asks on each connection it opens, at each start of SDL, and a connection cannot be told
+    // from the one before by its Display* (the freed block may come back for the next): the request
+    // goes out for every window created, a few bytes in the connection's buffer, no round trip.
     // The libXi that SDL has loaded already, if it has.
     void* xi = SDL_LoadObject("libXi.so.6");
     if (!xi)

@@ -66,6 +66,57 @@ TEST(HeadlessBackend, WaitReturnsForInputWakeOrAutoAdvancedTime)
     EXPECT_EQ(e.kind, qrx::InputKind::Quit);
 }
 
+// pump(false), as PeekMessage calls it: it runs what is due, leaves the input for pollInput and
+// never waits, not even for a deadline still to come or for no deadline at all.
+TEST(HeadlessBackend, PumpWithoutWaitRunsWhatIsDueAndReturns)
+{
+    struct {
+        const char* name;
+        std::uint64_t due;  // the deadline's time, kNever for none
+        bool input;
+        int runs;  // calls of the deadline after the pump
+    } cases[] = {
+        { "a due deadline", 100, false, 1 },
+        { "a deadline due earlier", 40, false, 1 },
+        { "a deadline to come", 101, false, 0 },
+        { "no deadline", qrx::DeadlineList::kNever, false, 0 },
+        { "queued input", qrx::DeadlineList::kNever, true, 0 },
+        { "queued input and a due deadline", 100, true, 1 },
+        { "queued input and a deadline to come", 5000, true, 0 },
+    };
+    for (const auto& c : cases) {
+        qrx::HeadlessBackend backend(100);
+        int runs = 0;
+        if (c.due != qrx::DeadlineList::kNever)
+            backend.deadlines().add(c.due, 0, [&] { ++runs; });
+        if (c.input)
+            backend.keyDown('A');
+        backend.pump(false);
+        EXPECT_EQ(runs, c.runs) << c.name;
+        EXPECT_EQ(backend.now(), 100u) << c.name;
+        qrx::InputEvent e;
+        EXPECT_EQ(backend.pollInput(e), c.input) << c.name;
+        if (c.input) {
+            EXPECT_EQ(e.kind, qrx::InputKind::KeyDown) << c.name;
+        }
+        EXPECT_FALSE(backend.pollInput(e)) << c.name;
+    }
+}
+
+// Without auto-advance only the waiting thread could move the clock to the deadline.
+TEST(HeadlessBackendDeathTest, WaitForADeadlineThatCanNeverFallDueAborts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            qrx::HeadlessBackend backend(100);
+            backend.deadlines().add(125, 0, [] {});
+            backend.pump(true);
+        },
+        "HeadlessBackend: a wait for the deadline at 125 ms while the virtual clock stands at 100 ms, "
+        "without auto-advance: nothing can ever end it");
+}
+
 TEST(HeadlessBackend, ClockStepPerReadLetsBusyPollingCodeSeeTimePass)
 {
     qrx::HeadlessBackend backend;
