@@ -17,10 +17,7 @@ work="$E2E_WORK"
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME"
 
-# openbox with its default configuration (nothing of the user's: XDG_CONFIG_HOME is ours).
-e2e_run openbox openbox --sm-disable
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; }
-wait_until 10 "openbox runs" wm_running || exit 1
+e2e_start_openbox
 
 e2e_run game "$game"
 win=$(e2e_find_window "Velmor's Quarrix" 10)

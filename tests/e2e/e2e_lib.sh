@@ -110,6 +110,42 @@ wait_until() {
     return 1
 }
 
+# e2e_ended PID: true once the process has ended.
+e2e_ended() { ! kill -0 "$1" 2> /dev/null; }
+
+# e2e_viewable WIN: true while the window is mapped and shown.
+e2e_viewable() { xwininfo -id "$1" | grep -q IsViewable; }
+
+# e2e_start_test_window COMMAND...: starts the window system's test program (window_e2e_app) as
+# "app" and waits until its window is shown; sets E2E_PID and E2E_WIN. Without a window the test
+# ends at once, with the program's error output.
+e2e_start_test_window() {
+    e2e_run app "$@"
+    E2E_WIN=$(e2e_find_window "Quarrix window test") || true
+    [ -n "$E2E_WIN" ] || { echo "FAIL: no window"; cat "$E2E_WORK/app.err"; exit 1; }
+    e2e_wait_for_line "$E2E_WORK/app.out" "^ready" || fail "the program never said it was ready"
+    wait_until 5 "the window is shown" e2e_viewable "$E2E_WIN" || :
+}
+
+# e2e_expect_sigterm_ends PID: SIGTERM closes the program's window and the program ends with 0.
+e2e_expect_sigterm_ends() {
+    kill -TERM "$1"
+    poll_until 5 e2e_ended "$1" || :
+    if kill -0 "$1" 2> /dev/null; then
+        fail "SIGTERM did not close the window"
+    else
+        wait "$1" && ok "SIGTERM closes the window and the program ends with 0" || fail "exit code $?"
+    fi
+}
+
+# e2e_start_openbox: openbox with its default configuration (set XDG_CONFIG_HOME to a folder of the
+# test's own first, so that nothing of the user's is read); waits until it manages the screen.
+e2e_start_openbox() {
+    e2e_run openbox openbox --sm-disable
+    wait_until 10 "openbox runs" e2e_wm_running || exit 1
+}
+e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id'; }
+
 # e2e_screenshot NAME: the whole screen as $E2E_WORK/NAME.png and NAME.rgb (3 bytes a pixel).
 e2e_screenshot() {
     $IM/import -window root "$E2E_WORK/$1.png" &&

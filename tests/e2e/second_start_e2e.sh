@@ -9,13 +9,9 @@ app="$1"
 . "$(dirname "$0")/e2e_lib.sh"
 e2e_start_xvfb
 
-e2e_run app "$app" --second-start
+e2e_start_test_window "$app" --second-start
 pid=$E2E_PID
-win=$(e2e_find_window "Quarrix window test") || true
-[ -n "$win" ] || { echo "FAIL: no window"; cat "$E2E_WORK/app.err"; exit 1; }
-e2e_wait_for_line "$E2E_WORK/app.out" "^ready" || fail "the program never said it was ready"
-viewable() { xwininfo -id "$win" | grep -q IsViewable; }
-wait_until 5 "the window is shown" viewable || :
+win=$E2E_WIN
 eval "$(xdotool getwindowgeometry --shell "$win")"
 # A point well below and right of the window.
 px=$((X + WIDTH + 50))
@@ -39,9 +35,7 @@ woken=$((after - before))
 [ "$woken" -lt $((moves / 5)) ] && ok "$moves pointer moves elsewhere woke the program $woken times" \
     || fail "$moves pointer moves elsewhere woke the program $woken times"
 
-kill -TERM "$pid"
-ended() { ! kill -0 "$pid" 2> /dev/null; }
-wait_until 5 "SIGTERM ends the program" ended || :
+e2e_expect_sigterm_ends "$pid"
 
 [ "$failures" = 0 ] || { echo "$failures failures"; exit 1; }
 echo "all passed"

@@ -9,13 +9,9 @@ app="$1"
 . "$(dirname "$0")/e2e_lib.sh"
 e2e_start_xvfb
 
-e2e_run app "$app" --slow-timer
+e2e_start_test_window "$app" --slow-timer
 pid=$E2E_PID
-win=$(e2e_find_window "Quarrix window test") || true
-[ -n "$win" ] || { echo "FAIL: no window"; cat "$E2E_WORK/app.err"; exit 1; }
-e2e_wait_for_line "$E2E_WORK/app.out" "^ready" || fail "the program never said it was ready"
-viewable() { xwininfo -id "$win" | grep -q IsViewable; }
-wait_until 5 "the window is shown" viewable || :
+win=$E2E_WIN
 xdotool key --window "$win" ctrl+n
 if e2e_wait_for_line "$E2E_WORK/app.out" "^command 101$" 5; then
     ok "Ctrl+N arrives while every tick is late"
@@ -23,14 +19,7 @@ else
     fail "Ctrl+N never arrived: $(cat "$E2E_WORK/app.out")"
 fi
 
-kill -TERM "$pid"
-ended() { ! kill -0 "$pid" 2> /dev/null; }
-poll_until 5 ended || :
-if kill -0 "$pid" 2> /dev/null; then
-    fail "SIGTERM did not close the window"
-else
-    wait "$pid" && ok "SIGTERM closes the window and the program ends with 0" || fail "exit code $?"
-fi
+e2e_expect_sigterm_ends "$pid"
 
 [ "$failures" = 0 ] || { echo "$failures failures"; exit 1; }
 echo "all passed"

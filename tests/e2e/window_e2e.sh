@@ -10,19 +10,14 @@ app="$1"
 . "$(dirname "$0")/e2e_lib.sh"
 e2e_start_xvfb
 
-
-e2e_run app "$app"
+e2e_start_test_window "$app"
 pid=$E2E_PID
-win=$(e2e_find_window "Quarrix window test") || true
-[ -n "$win" ] || { echo "FAIL: no window"; cat "$E2E_WORK/app.err"; exit 1; }
-e2e_wait_for_line "$E2E_WORK/app.out" "^ready" || fail "the program never said it was ready"
+win=$E2E_WIN
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH" = 592 ] && [ "$HEIGHT" = 424 ] && ok "picture 592 x 424" || fail "picture is $WIDTH x $HEIGHT"
 # The client area lies below the 19-pixel menu bar strip.
 cx=$X
 cy=$((Y + 19))
-viewable() { xwininfo -id "$win" | grep -q IsViewable; }
-wait_until 5 "the window is shown" viewable || :
 
 xdotool key --window "$win" ctrl+n
 xdotool type --window "$win" p
@@ -52,14 +47,7 @@ check "background right of it" 140 129 "0 0 96"
 check "green block of p" 220 115 "0 255 0"
 check "painted background" 400 300 "0 0 96"
 
-kill -TERM "$pid"
-ended() { ! kill -0 "$pid" 2> /dev/null; }
-poll_until 5 ended || :
-if kill -0 "$pid" 2> /dev/null; then
-    fail "SIGTERM did not close the window"
-else
-    wait "$pid" && ok "SIGTERM closes the window and the program ends with 0" || fail "exit code $?"
-fi
+e2e_expect_sigterm_ends "$pid"
 grep -q '^ticks 0$' "$out" || fail "no orderly destruction: $(tail -1 "$out")"
 
 [ "$failures" = 0 ] || { echo "$failures failures"; exit 1; }
