@@ -117,7 +117,7 @@ constexpr std::array<std::string_view, 40> kWords = {
 // the fuzzer tells apart, and each line more only costs time.
 class SettingsText {
 public:
-    static constexpr std::size_t kMaxText = 2 * 1024;
+    static constexpr std::size_t kMaxText = 1024;
 
     SettingsText(const std::uint8_t* pData, std::size_t nSize)
         : m_p(pData), m_end(pData + nSize)
