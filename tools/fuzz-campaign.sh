@@ -37,7 +37,13 @@ case "$seconds$cores" in
 esac
 
 if [ "$build" = 1 ]; then
-    cmake --preset fuzz > /dev/null
+    # The WAV fuzzer sees SDL's parsing only through an SDL built from source (fuzz/sound).
+    if sdl=$(fuzz/sound/fetch-sdl-source.sh build/fuzz-sdl-source); then
+        cmake --preset fuzz -DQRX_FUZZ_SDL_SOURCE="$sdl" > /dev/null
+    else
+        echo "fuzz-campaign: no SDL source; the WAV fuzzer uses the system's SDL, without its coverage" >&2
+        cmake --preset fuzz -DQRX_FUZZ_SDL_SOURCE= > /dev/null
+    fi
     cmake --build build/fuzz -j "$cores" --target fuzzers > /dev/null
 fi
 
