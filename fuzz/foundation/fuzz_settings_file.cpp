@@ -6,15 +6,15 @@
 // that each add a line of the format's kinds (headers, entries, numbers, comments, lines without
 // "="), a line of raw bytes, or repeat earlier lines. Small inputs so reach files of many
 // entries at the speed of small files, and raw-byte records keep every byte value and line end
-// within reach of the line reader. Files at the 1 MiB size bound are the unit tests' (one costs
-// as much as two thousand small ones here).
+// within reach of the line reader. Files at the 1 MiB size bound are the unit tests' (here one
+// cost as much as thirty small ones).
 
 #include "Config.h"
 #include "refobj.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -113,8 +113,8 @@ constexpr std::array<std::string_view, 40> kWords = {
 // 1 + parameter lines again, 1 + next byte times; 6 "; word"; 7 "word=number" with the next 4
 // bytes as a number. A word is a byte: below 0xC0 an entry of kWords, from 0xC0 the next
 // (byte - 0xC0) bytes as they are. A description that ends inside a record ends the file there.
-// The file ends with the line that takes it to kMaxText: a few hundred lines reach every count
-// the fuzzer tells apart, and each line more only costs time.
+// The file ends with the line that takes it to kMaxText: the fuzzer tells loop counts apart
+// only up to 128, and each line more costs time.
 class SettingsText {
 public:
     static constexpr std::size_t kMaxText = 1024;
