@@ -14,7 +14,9 @@
 # Example: tools/fuzz-campaign.sh -j 6 -t 180 fuzz_settings_file=1800
 #
 # A finding does not stop the campaign (-ignore_crashes and the like); the status is 1 when
-# any fuzzer found something, with the inputs that did it in DIR/<name>/.
+# any fuzzer found something, with the inputs that did it in DIR/<name>/. The crash count is
+# fork mode's count of workers that ended abnormally (one killed from outside counts too); the
+# files are the findings.
 set -eu
 cd "$(dirname "$0")/.."
 
