@@ -1,47 +1,211 @@
-// Feeds arbitrary bytes to the line reader and, as a settings file, to Config: reading, the
-// queries, a change and the rewrite must survive any input, and must give what a plain model of
-// the file format gives: the same pairs in the same order, and the same file written back.
+// Feeds settings files to the line reader and to Config: reading, the queries, a change and the
+// rewrite must survive any file, and must give what a plain model of the file format gives: the
+// same pairs in the same order, and the same file written back.
+//
+// The input is not the file itself but a short description of one (SettingsText below): records
+// that each add a line of the format's kinds (headers, entries, numbers, comments, lines without
+// "="), a line of raw bytes, or repeat earlier lines. Small inputs so reach files of many
+// entries at the speed of small files, and raw-byte records keep every byte value and line end
+// within reach of the line reader. Files at the 1 MiB size bound are the unit tests' (here one
+// cost as much as thirty small ones).
 
 #include "Config.h"
 #include "refobj.h"
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const std::string& SettingsPath()
-{
-    static const std::string s_strPath = [] {
-        // A memory file system where there is one: every rewrite is flushed to the disk.
-        const std::filesystem::path base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path();
-        std::string strTemplate = (base / "qrx-fuzz-XXXXXX").string();
-        if (!mkdtemp(strTemplate.data()))
+// The settings folder, made for every run and removed when the run ends: a fuzzer process
+// leaves nothing behind, and a failed check removes it before the process ends. It is on a
+// memory file system where there is one (every rewrite is flushed to the disk), and keeps its
+// name from run to run, the name mkdtemp gave it for the first: the settings file's messages
+// that are told once per file stay once per process.
+class RunFolder {
+public:
+    RunFolder()
+        : m_strPath(Name())
+    {
+        if (::mkdir(m_strPath.c_str(), 0700) != 0 && errno != EEXIST)
             std::abort();
-        return strTemplate + "/quarrix.ini";
-    }();
-    return s_strPath;
-}
+        s_pCurrent = this;
+    }
+    ~RunFolder()
+    {
+        Remove();
+        s_pCurrent = nullptr;
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    std::string File() const { return m_strPath + "/quarrix.ini"; }
+    static void RemoveCurrent()
+    {
+        if (s_pCurrent != nullptr)
+            s_pCurrent->Remove();
+    }
+
+private:
+    static const std::string& Name()
+    {
+        static const std::string s_strName = [] {
+            const std::filesystem::path base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path();
+            std::string strTemplate = (base / "qrx-fuzz-XXXXXX").string();
+            if (!mkdtemp(strTemplate.data()))
+                std::abort();
+            return strTemplate;
+        }();
+        return s_strName;
+    }
+    void Remove()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_strPath, ec);
+    }
+
+    std::string m_strPath;
+    static inline RunFolder* s_pCurrent = nullptr;
+};
 
 void Check(bool bHolds)
 {
-    if (!bHolds)
-        std::abort();
+    if (bHolds)
+        return;
+    RunFolder::RemoveCurrent();
+    std::abort();
 }
 
 std::string Text(const RefString& s)
 {
     return std::string(s.GetString(), s.GetLength());
 }
+
+// The words a settings file is made of: the game's sections and keys, their near misses, the
+// format's own signs, numbers at ToInt's edges and bytes that are not text.
+constexpr std::array<std::string_view, 40> kWords = {
+    "Options", "Display", "Language", "Control", "Scale", "", "Options ", " Language", "language",
+    "Language ", "A::B", "::", "=", "[", "]", "[Options]", "x", "Key", "Options::Language", ";",
+    "#", " ", "\t", "0", "1", "2", "-1", "+7", " 3", "12abc", "-", "2147483647", "2147483648",
+    "-2147483649", "99999999999999999999", std::string_view("\0", 1), "\r", "\xC3\xA9", "\xFF",
+    "=1",
+};
+
+// Reads the description of a settings file: a sequence of records, each starting with a byte
+// whose low 3 bits give the kind, bits 3-4 the line end (LF, CR LF, CR CR LF, none) and bits
+// 5-7 a parameter. Kinds: 0 "[word]"; 1 "word=word"; 2 "[word" without its bracket; 3 a line of
+// the next n bytes as they are (n from the byte after the record's); 4 a word alone; 5 the last
+// 1 + parameter lines again, 1 + next byte times; 6 "; word"; 7 "word=number" with the next 4
+// bytes as a number. A word is a byte: below 0xC0 an entry of kWords, from 0xC0 the next
+// (byte - 0xC0) bytes as they are. A description that ends inside a record ends the file there.
+// The file ends with the line that takes it to kMaxText: the fuzzer tells loop counts apart
+// only up to 128, and each line more costs time.
+class SettingsText {
+public:
+    static constexpr std::size_t kMaxText = 1024;
+
+    SettingsText(const std::uint8_t* pData, std::size_t nSize)
+        : m_p(pData), m_end(pData + nSize)
+    {
+        while (m_p < m_end && m_strText.size() < kMaxText)
+            Record(*m_p++);
+    }
+    const std::string& Text() const { return m_strText; }
+
+private:
+    void Record(std::uint8_t b)
+    {
+        static constexpr std::string_view kEnds[] = { "\n", "\r\n", "\r\r\n", "" };
+        const std::string_view strEnd = kEnds[(b >> 3) & 3];
+        const int nParameter = b >> 5;
+        std::string strLine;
+        switch (b & 7) {
+        case 0:
+            strLine = "[" + Word() + "]";
+            break;
+        case 1:
+            strLine = Word() + "=";
+            strLine += Word();
+            break;
+        case 2:
+            strLine = "[" + Word();
+            break;
+        case 3:
+            strLine = Bytes(Byte());
+            break;
+        case 4:
+            strLine = Word();
+            break;
+        case 5:
+            Repeat(std::size_t(nParameter) + 1, std::size_t(Byte()) + 1);
+            return;
+        case 6:
+            strLine = "; " + Word();
+            break;
+        case 7: {
+            strLine = Word() + "=";
+            std::uint32_t nValue = 0;
+            for (int i = 0; i < 4; ++i)
+                nValue = (nValue << 8) | Byte();
+            strLine += std::to_string(std::int32_t(nValue));
+            break;
+        }
+        }
+        Add(strLine + std::string(strEnd));
+    }
+
+    std::uint8_t Byte() { return m_p < m_end ? *m_p++ : 0; }
+    std::string Bytes(std::size_t n)
+    {
+        n = std::min(n, std::size_t(m_end - m_p));
+        std::string s(reinterpret_cast<const char*>(m_p), n);
+        m_p += n;
+        return s;
+    }
+    std::string Word()
+    {
+        const std::uint8_t b = Byte();
+        if (b >= 0xC0)
+            return Bytes(b - 0xC0u);
+        return std::string(kWords[b % kWords.size()]);
+    }
+    void Add(const std::string& strLine)
+    {
+        m_strText += strLine;
+        m_lines.push_back(strLine);
+    }
+    void Repeat(std::size_t nLines, std::size_t nTimes)
+    {
+        nLines = std::min(nLines, m_lines.size());
+        const std::vector<std::string> last(m_lines.end() - std::ptrdiff_t(nLines), m_lines.end());
+        for (std::size_t t = 0; t < nTimes; ++t)
+            for (const std::string& strLine : last) {
+                if (m_strText.size() >= kMaxText)
+                    return;
+                Add(strLine);
+            }
+    }
+    const std::uint8_t* m_p;
+    const std::uint8_t* m_end;
+    std::string m_strText;
+    std::vector<std::string> m_lines;
+};
+static_assert(SettingsText::kMaxText + 1024 < Config::s_nMaxFileSize, "every text is read");
 
 // The lines as the format defines them: every line feed ends a line and a CR before it belongs
 // to the line end; a last line without line feed is read to the end.
@@ -183,19 +347,19 @@ std::string ReadBack(const std::string& strPath)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
-    const std::string strInput(reinterpret_cast<const char*>(pData), nSize);
+    const std::string strInput = SettingsText(pData, nSize).Text();
+    // Keys that hold a NUL are compared by the string class's own rule, which the model does
+    // not try to copy.
+    const bool bModelled = strInput.find('\0') == std::string::npos;
     CheckLineReader(strInput);
 
-    const std::string& strPath = SettingsPath();
+    const RunFolder folder;
+    const std::string strPath = folder.File();
     if (std::FILE* pFile = std::fopen(strPath.c_str(), "wb")) {
-        std::fwrite(pData, 1, nSize, pFile);
+        std::fwrite(strInput.data(), 1, strInput.size(), pFile);
         std::fclose(pFile);
     }
-    // A file over the size bound is neither read nor replaced. Keys that hold a NUL are
-    // compared by the string class's own rule, which the model does not try to copy.
-    const bool bReadable = nSize <= Config::s_nMaxFileSize;
-    const bool bModelled = bReadable && strInput.find('\0') == std::string::npos;
-    Model model(bReadable ? strInput : std::string());
+    Model model(strInput);
     const int nFlip = int(nSize % 2);
     {
         Config cfg(strPath.c_str());
@@ -226,11 +390,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         model.Set("Language", std::to_string(nFlip));
         Check(!bModelled || cfg.GetCount() == int(model.Pairs().size()));
     }
-    const std::string strWritten = ReadBack(strPath);
-    if (!bReadable)
-        Check(strWritten == strInput);
-    else if (bModelled)
-        Check(strWritten == model.Written());
+    if (bModelled)
+        Check(ReadBack(strPath) == model.Written());
     Config reread(strPath.c_str());
     reread.GetInt("Language", 1);
     return 0;

@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes as a bitmap file to CBitmapEx::Read.
+// Feeds arbitrary bytes as a bitmap file to CBitmapEx::Read. The bytes are read through a memory
+// file of the process's own (memfd), opened by its /proc name: nothing is left on any disk.
 
 #include "CBitmapEx.h"
 #include "cfile.h"
@@ -7,22 +8,51 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include <sys/mman.h>
 #include <unistd.h>
+
+namespace {
+
+int MemoryFile()
+{
+    static const int s_fd = [] {
+        const int fd = memfd_create("fuzz_bitmap_read", MFD_CLOEXEC);
+        if (fd < 0)
+            std::abort();
+        return fd;
+    }();
+    return s_fd;
+}
+
+bool Fill(int fd, const std::uint8_t* data, std::size_t size)
+{
+    if (ftruncate(fd, 0) != 0)
+        return false;
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = pwrite(fd, data + done, size - done, off_t(done));
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (AsksForHugePicture(data, size, sizeof(BITMAPFILEHEADER)))
         return 0;
-    static const std::string s_path = "/tmp/fuzz_bitmap_read-" + std::to_string(getpid()) + ".bmp";
-    std::FILE* f = std::fopen(s_path.c_str(), "wb");
-    if (f == nullptr)
-        return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    static const std::string s_path = "/proc/self/fd/" + std::to_string(MemoryFile());
+    if (!Fill(MemoryFile(), data, size))
+        std::abort();
 
     CFile file(s_path.c_str(), CFile::modeRead | CFile::typeBinary);
+    if (!file.IsOpen())
+        std::abort();
     CBitmapEx bmp;
     try {
         bmp.Read(file);

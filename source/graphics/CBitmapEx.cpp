@@ -140,6 +140,11 @@ void CBitmapEx::Read(CFile& file)
     file.Read(abFileHeader, sizeof abFileHeader);
     BITMAPINFOHEADER bih{};
     file.Read(&bih, sizeof bih);
+    // The palette goes biSize bytes into the block that starts with this header: a smaller
+    // biSize would put it over the fields just read and checked. The decoder refuses such a
+    // header too; refused here, before anything is reserved for it.
+    if (bih.biSize < sizeof bih)
+        throw runtime_error(kNoCreate);
 
     // 2^bpp palette entries for every depth but 24; a depth of 32 or more asks for more memory
     // than there is, which the bounds below turn into the allocation failure it would be.

@@ -69,6 +69,12 @@ std::vector<std::uint8_t> Convert(std::vector<std::uint8_t>& wav, const SoundFor
         std::uint64_t(format.freq > 0 ? format.freq : 0) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
     if (length == 0 || !loaded || bytesPerSecond == 0 || length > bytesPerSecond * kMaxSoundSeconds)
         return {};
+    // Data that ends inside a frame (a header whose block alignment is smaller than a frame lets
+    // SDL's loader keep it) is converted as its whole frames: SDL's converter took the piece for a
+    // frame and wrote its samples off their alignment.
+    length -= length % Uint32(format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8));
+    if (length == 0)
+        return {};
 
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, device.sampleType, Uint8(device.channels),

@@ -499,6 +499,29 @@ TEST_F(SdlBackendTest, ASoundThatFailedIsNotReadAgainUntilItsFileChanges)
     }
 }
 
+TEST(WavConversion, DataEndingInsideAFrameConvertsAsItsWholeFrames)
+{
+    // 6 channels of 8 bits: 60 frames of a ramp, then 4 bytes of a frame that is not there. The
+    // header's block alignment says 1 byte, so SDL's loader keeps the 4 bytes (with the right
+    // alignment it drops them itself); SDL's converter then wrote its samples off alignment.
+    std::string whole;
+    for (int i = 0; i < 60 * 6; ++i)
+        whole += char(0x80 + (i % 64));
+    const auto wav = [](const std::string& data) {
+        std::string file = WavHeader(8000, 6, 8, std::uint32_t(data.size())) + data;
+        file[32] = 1;
+        file[33] = 0;
+        return std::vector<std::uint8_t>(file.begin(), file.end());
+    };
+    const std::vector<std::uint8_t> cut = wav(whole + "\x90\x90\x90\x90");
+    const std::uint16_t sampleType = qrx::RequestedSoundFormat().sampleType;
+    for (const qrx::SoundFormat device : { qrx::SoundFormat{ 48000, sampleType, 2 }, qrx::SoundFormat{ 8000, sampleType, 6 } }) {
+        const std::vector<std::uint8_t> expected = qrx::ConvertWav(wav(whole), device);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(qrx::ConvertWav(cut, device), expected) << device.freq << " Hz, " << device.channels << " channels";
+    }
+}
+
 TEST_F(SdlBackendTest, RunningOutOfMemoryWhileLoadingASoundIsSilence)
 {
     TempFolder folder;

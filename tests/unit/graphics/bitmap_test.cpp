@@ -251,6 +251,32 @@ TEST(BitmapRead, HeadersThatLie)
     }
 }
 
+TEST(BitmapRead, HeaderSizeBelowItsOwnFieldsIsRefused)
+{
+    // A 2 x 2 picture of 1 bit whose palette, read biSize bytes into the header block, would
+    // land on the header: its first entry on biSize (40), its second on biWidth (3000).
+    auto withHeaderSize = [](DWORD size) {
+        test::Dib d;
+        d.width = 2;
+        d.height = 2;
+        d.bitCount = 1;
+        d.palette = { RGBQUAD{ 40, 0, 0, 0 }, RGBQUAD{ 0xB8, 0x0B, 0, 0 } };
+        d.bits = test::PackRows(1, 2, { { 1, 0 }, { 0, 1 } });
+        std::vector<std::uint8_t> bytes = test::BmpFile(d);
+        std::memcpy(bytes.data() + 14, &size, sizeof size);
+        return bytes;
+    };
+    for (const DWORD size : { 0u, 2u, 12u, 39u }) {
+        try {
+            CBitmapEx bmp = ReadFile(withHeaderSize(size));
+            ADD_FAILURE() << "biSize " << size << ": read as " << bmp.GetSize().GetCX() << " x " << bmp.GetSize().GetCY();
+        } catch (const exception& e) {
+            EXPECT_STREQ(e.what(), "Could not create bitmap !") << "biSize " << size;
+        }
+    }
+    EXPECT_EQ(ReadFile(withHeaderSize(40)).GetSize(), CIntSize(2, 2));
+}
+
 TEST(BitmapRead, ShortFileGivesThePictureItHolds)
 {
     std::vector<std::uint8_t> bytes = FileOf(24, { { 0x0000FF, 0x0000FF }, { 0xFF0000, 0xFF0000 } });
