@@ -1,5 +1,6 @@
 #include "scale_copy.h"
 
+#include <bit>
 #include <cstring>
 
 namespace qrx {
@@ -164,6 +165,20 @@ void ScaleCopy(const std::uint32_t* src, int srcPitch, int w, int h, std::uint32
     case ScreenPixels::OpaqueBgr: ScaleRowsBy<ScreenPixels::OpaqueBgr>(src, srcPitch, w, h, dst, dstPitch, scale); return;
     case ScreenPixels::OpaqueRgb: ScaleRowsBy<ScreenPixels::OpaqueRgb>(src, srcPitch, w, h, dst, dstPitch, scale); return;
     }
+}
+
+PackedPixels PackedPixels::FromMasks(int bytes, std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask)
+{
+    auto shift = [](std::uint32_t mask) { return mask ? std::countr_zero(mask) : 0; };
+    PackedPixels packed;
+    packed.bytes = bytes;
+    packed.redShift = shift(redMask);
+    packed.redBits = std::popcount(redMask);
+    packed.greenShift = shift(greenMask);
+    packed.greenBits = std::popcount(greenMask);
+    packed.blueShift = shift(blueMask);
+    packed.blueBits = std::popcount(blueMask);
+    return packed;
 }
 
 } // namespace qrx

@@ -31,6 +31,9 @@ struct PackedPixels {
     // The screen value of a picture pixel 0x00BBGGRR: each channel to its width (the nearest
     // level when narrower, its top bits repeated below when wider, so white stays white).
     std::uint32_t convert(std::uint32_t picture) const;
+
+    // The layout of `bytes`-byte pixels whose channels occupy these bit masks.
+    static PackedPixels FromMasks(int bytes, std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask);
 };
 
 // As ScaleCopy, to a screen of `format` pixels whose rows are dstPitchBytes apart; dst is the

@@ -6,7 +6,6 @@
 #include "scale_copy.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,16 +27,7 @@ bool HasOwnFramebuffer(const char* driver)
 
 PackedPixels PackedPixelsOf(const SDL_PixelFormat& format)
 {
-    auto shift = [](std::uint32_t mask) { return mask ? std::countr_zero(mask) : 0; };
-    PackedPixels packed;
-    packed.bytes = format.BytesPerPixel;
-    packed.redShift = shift(format.Rmask);
-    packed.redBits = std::popcount(format.Rmask);
-    packed.greenShift = shift(format.Gmask);
-    packed.greenBits = std::popcount(format.Gmask);
-    packed.blueShift = shift(format.Bmask);
-    packed.blueBits = std::popcount(format.Bmask);
-    return packed;
+    return PackedPixels::FromMasks(format.BytesPerPixel, format.Rmask, format.Gmask, format.Bmask);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include <SDL_syswm.h>
 #include <X11/Xutil.h>
 
-#include <bit>
 
 namespace qrx {
 
@@ -31,15 +30,9 @@ bool FindStaticColorVisual(SDL_Window* window, unsigned long& visualId, PackedPi
         return false;
     // A static colour map holds fixed colours: on the servers that offer one, a colour cube
     // laid out as the visual's channel masks say.
-    auto shift = [](unsigned long mask) { return mask ? std::countr_zero(mask) : 0; };
     visualId = visual.visualid;
-    cube.bytes = 1;
-    cube.redShift = shift(visual.red_mask);
-    cube.redBits = std::popcount(visual.red_mask);
-    cube.greenShift = shift(visual.green_mask);
-    cube.greenBits = std::popcount(visual.green_mask);
-    cube.blueShift = shift(visual.blue_mask);
-    cube.blueBits = std::popcount(visual.blue_mask);
+    cube = PackedPixels::FromMasks(1, std::uint32_t(visual.red_mask), std::uint32_t(visual.green_mask),
+                                   std::uint32_t(visual.blue_mask));
     return cube.redBits > 0 && cube.greenBits > 0 && cube.blueBits > 0;
 }
 
