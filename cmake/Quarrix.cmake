@@ -68,7 +68,7 @@ function(qrx_test name)
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${ARG_LABELS}"
-        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent")
+        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache/${name};DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent")
 endfunction()
 
 # Fuzzing builds instrument all of our code for coverage; only the fuzzers link libFuzzer's main.

@@ -260,7 +260,7 @@ def launch(path, config):
     xev = subprocess.Popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],
                            stdout=subprocess.PIPE, text=True)
     time.sleep(0.5)
-    env = dict(os.environ, XDG_CONFIG_HOME=config)
+    env = dict(os.environ, XDG_CONFIG_HOME=config, XDG_CACHE_HOME=os.path.join(config, "cache"))
     start = time.monotonic()
     p = subprocess.Popen([path], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     shown = None
@@ -298,8 +298,9 @@ def median(values):
     values = sorted(v for v in values if v == v)
     return values[len(values) // 2] if values else float("nan")
 
-# The programs, each with a settings folder of its own; every one is started once before the
-# rounds (its first start writes its settings, loads its files into the page cache).
+# The programs, each with a settings and a cache folder of its own; every one is started once
+# before the rounds (its first start writes its settings and the game's the font files it found,
+# and loads its files into the page cache), so the rounds measure the usual start.
 programs = [("quarrix", game)] + ([("before", before)] if before else []) + [("bare SDL2", bare)] \
     + ([("LBreakout2", peer)] if peer else [])
 configs = {}

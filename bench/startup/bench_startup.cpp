@@ -5,8 +5,10 @@
 // too). Without a display it runs on SDL's offscreen driver;
 // SDL_VIDEODRIVER=x11 with DISPLAY set measures a real X server instead.
 //
-// A process pays fontconfig's start once, on a worker while the window is made (gdi::StartFontLookup):
-// BM_FontConfigStart shows what that worker takes off the critical path. The start of a whole
+// A process pays fontconfig's start once, on a worker while the window is made, unless the font
+// files of the last run are remembered and still the same (gdi::StartFontLookup):
+// BM_FontConfigStart shows what that worker takes, BM_RememberedFontsRead what the remembered
+// files cost instead. The start of a whole
 // process (loading the libraries, the window mapped by the server) is what tools/measure-game.sh
 // measures beside other programs.
 
@@ -14,6 +16,8 @@
 #include "CQRXWnd.h"
 #include "display_setting.h"
 #include "font_start.h"
+#include "gdi_font_memory.h"
+#include "gdi_fonts.h"
 #include "sdl_backend.h"
 
 #include <benchmark/benchmark.h>
@@ -39,6 +43,32 @@ void BM_FontConfigStart(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FontConfigStart)->Unit(benchmark::kMillisecond);
+
+// The remembered answers of a last run read back and checked: the file, fontconfig's state as
+// its stamp, and the font file's size and change time.
+void BM_RememberedFontsRead(benchmark::State& state)
+{
+    const std::string strFolder = (std::filesystem::temp_directory_path()
+                                   / ("bench-fonts-" + std::to_string(::getpid()))).string();
+    const std::string strFile = strFolder + "/fonts";
+    {
+        CFont font;
+        font.CreateFont(20, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                        PROOF_QUALITY, DEFAULT_PITCH, "Arial");
+        gdi::RememberedFonts::Read(strFile).remember("Arial|", gdi::FontFile { gdi::FontOf(*font.m_hObject).filePath() });
+    }
+    for (auto _ : state) {
+        gdi::FontFile found;
+        const bool bFound = gdi::RememberedFonts::Read(strFile).find("Arial|", found);
+        if (!bFound) {
+            state.SkipWithError("nothing remembered (no font file found)");
+            break;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    std::filesystem::remove_all(strFolder);
+}
+BENCHMARK(BM_RememberedFontsRead)->Unit(benchmark::kMicrosecond);
 
 // The two pictures of the first paint, decoded from the program's resources (both run-length
 // encoded, 8 bits per pixel) and given up again.

@@ -52,11 +52,10 @@ bool GiveToParentsOwner(const char* pszFolder)
     return bGiven;
 }
 
-} // namespace
-
-std::string UserConfigFolder(const char* pszProgram)
+// $<variable>/<program> when the variable holds an absolute path, else <home>/<inHome>/<program>.
+std::string UserFolder(const char* pszVariable, const char* pszInHome, const char* pszProgram)
 {
-    const char* pszXdg = std::getenv("XDG_CONFIG_HOME");
+    const char* pszXdg = std::getenv(pszVariable);
     if (pszXdg != nullptr && pszXdg[0] == '/')
         return std::string(pszXdg) + "/" + pszProgram;
     const char* pszHome = std::getenv("HOME");
@@ -65,7 +64,19 @@ std::string UserConfigFolder(const char* pszProgram)
         strHome = PasswordDatabaseHome();
     if (strHome.empty())
         return {};
-    return strHome + "/.config/" + pszProgram;
+    return strHome + "/" + pszInHome + "/" + pszProgram;
+}
+
+} // namespace
+
+std::string UserConfigFolder(const char* pszProgram)
+{
+    return UserFolder("XDG_CONFIG_HOME", ".config", pszProgram);
+}
+
+std::string UserCacheFolder(const char* pszProgram)
+{
+    return UserFolder("XDG_CACHE_HOME", ".cache", pszProgram);
 }
 
 bool MakeConfigFolder(const std::string& strFolder)

@@ -5,6 +5,7 @@
 // character width, reached by scaling the face horizontally.
 
 #include "font_start.h"
+#include "gdi_font_memory.h"
 #include "gdi_fonts.h"
 #include "utf8.h"
 
@@ -82,11 +83,6 @@ std::shared_ptr<FreeTypeLibrary> Library()
     return s_lib;
 }
 
-struct FontFile {
-    std::string path;
-    int index = 0;
-};
-
 // fontconfig's state; FcFini at exit keeps leak checkers quiet about its caches.
 class FontConfig {
 public:
@@ -119,6 +115,9 @@ public:
             // No thread to be had: fontconfig starts at the first text instead.
         }
     }
+
+    // Whether fontconfig has been started, or is starting, in this process.
+    bool started() const { return m_initialised || m_worker.joinable(); }
 
     // The file of the first family that fontconfig really has (the match carries one of the
     // accepted names), else of the generic family's match.
@@ -191,6 +190,13 @@ FontConfig& Config()
 {
     static FontConfig s_config;
     return s_config;
+}
+
+// The answers of earlier runs, once the program has said where it keeps them (StartFontLookup).
+std::unique_ptr<RememberedFonts>& Remembered()
+{
+    static std::unique_ptr<RememberedFonts> s_remembered;
+    return s_remembered;
 }
 
 class FreeTypeFont final : public FontData {
@@ -360,10 +366,19 @@ FaceRequest RequestForFaceName(const char* faceName)
     return r;
 }
 
-void StartFontLookup()
+void StartFontLookup(const std::string& rememberIn)
 {
-    if (g_systemFontsEnabled)
-        Config().StartEarly();
+    static bool s_called = false;
+    if (s_called || !g_systemFontsEnabled)
+        return;
+    s_called = true;
+    if (!rememberIn.empty()) {
+        Remembered() = std::make_unique<RememberedFonts>(RememberedFonts::Read(rememberIn + "/fonts"));
+        // fontconfig starts only for a request no earlier run has made.
+        if (!Remembered()->empty())
+            return;
+    }
+    Config().StartEarly();
 }
 
 void SetSystemFontsEnabled(bool enabled)
@@ -382,21 +397,50 @@ std::shared_ptr<FontData> CreateFontData(const LOGFONT& lf)
 {
     if (g_systemFontsEnabled) {
         const bool bold = lf.lfWeight >= FW_BOLD - 100;
-        // The same request always finds the same file: ask fontconfig once per name and weight.
-        static std::map<std::string, FontFile> s_found;
+        // The same request always finds the same file: the answer is looked up once per name and
+        // weight, in what earlier runs found where the program keeps that, else from fontconfig.
+        struct Found {
+            FontFile file;
+            bool remembered = false;
+        };
+        static std::map<std::string, Found> s_found;
         const std::string key = std::string(lf.lfFaceName) + (bold ? "|b" : "|");
-        auto it = s_found.find(key);
-        if (it == s_found.end()) {
+        RememberedFonts* const remembered = Remembered().get();
+        auto lookUp = [&] {
             FontFile file;
             if (!Config().Find(RequestForFaceName(lf.lfFaceName), bold, file))
                 file.path.clear();
-            it = s_found.emplace(key, file).first;
+            if (remembered)
+                remembered->remember(key, file);
+            return Found { file, false };
+        };
+        auto it = s_found.find(key);
+        if (it == s_found.end()) {
+            Found found;
+            found.remembered = remembered && remembered->find(key, found.file);
+            it = s_found.emplace(key, found.remembered ? found : lookUp()).first;
         }
-        if (!it->second.path.empty())
-            if (std::shared_ptr<FontData> font = OpenFreeType(it->second, lf))
+        if (!it->second.file.path.empty())
+            if (std::shared_ptr<FontData> font = OpenFreeType(it->second.file, lf))
                 return font;
+        // A remembered file that FreeType no longer takes: fontconfig is asked after all.
+        if (it->second.remembered) {
+            it->second = lookUp();
+            if (!it->second.file.path.empty())
+                if (std::shared_ptr<FontData> font = OpenFreeType(it->second.file, lf))
+                    return font;
+        }
     }
     return CreateBuiltinFont(lf);
 }
+
+namespace font_testing {
+
+bool FontConfigStarted()
+{
+    return Config().started();
+}
+
+} // namespace font_testing
 
 } // namespace gdi

@@ -59,6 +59,11 @@ struct FaceRequest {
 };
 FaceRequest RequestForFaceName(const char* faceName);
 
+namespace font_testing {
+// Whether fontconfig has been started in this process (or is starting on its worker).
+bool FontConfigStarted();
+} // namespace font_testing
+
 // Tests switch system fonts off to see the built-in font; fonts made later follow the switch.
 void SetSystemFontsEnabled(bool enabled);
 

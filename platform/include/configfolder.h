@@ -1,5 +1,5 @@
 #pragma once
-// Where the user's settings live, by the XDG base-directory rules.
+// Where the user's settings and a program's cached findings live, by the XDG base-directory rules.
 
 #include <string>
 
@@ -9,8 +9,13 @@
 // home folder in the password database. Empty when there is no home at all.
 std::string UserConfigFolder(const char* pszProgram);
 
+// The folder for what the named program remembers only to be faster (nothing is lost with it):
+// $XDG_CACHE_HOME/<program> when that is an absolute path, else <home>/.cache/<program>, home
+// found as above. Empty when there is no home at all.
+std::string UserCacheFolder(const char* pszProgram);
+
 // Creates the folder and every missing folder above it, each with mode 0700 (less the umask), as
-// the XDG rules ask for the folders a program makes for its settings; under a superuser each
+// the XDG rules ask for the folders a program makes for its settings and its cache; under a superuser each
 // gets the owner and group of the folder it is made in. True when the folder is there, made now
 // or before; false with errno saying why not (ENOTDIR where a file stands in the way, EACCES
 // where a folder may not be written).

@@ -2,6 +2,7 @@
 
 #include "CQRXApp.h"
 #include "CQRXWnd.h"
+#include "configfolder.h"
 #include "display_setting.h"
 #include "exceptions.h"
 #include "font_start.h"
@@ -19,10 +20,11 @@ int main()
     std::unique_ptr<qrx::SdlBackend> pBackend = qrx::SdlBackend::Create();
     if (!pBackend)
         return 1;   // no display; Create has said why
-    // The title's text needs fontconfig, whose start then runs while the window and its pictures
-    // are made. (Begun before SDL's start, it slows that start by as much as it saves: both map
-    // files into the process at once.)
-    gdi::StartFontLookup();
+    // The title's text needs its font files: those of the last run, while nothing about the fonts
+    // has changed, else fontconfig's answers, whose start then runs while the window and its
+    // pictures are made. (Begun before SDL's start, it slows that start by as much as it saves:
+    // both map files into the process at once.)
+    gdi::StartFontLookup(UserCacheFolder("quarrix"));
     qrx::InstallBackend(pBackend.get());
     // The window is made at the scale the settings file asks for, fitted to the display.
     pBackend->requestDisplayScale(ReadDisplayScaleSetting(CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile)));

@@ -30,7 +30,7 @@ e2e_cleanup() {
 # e2e_start_xvfb [SCREEN]: a new Xvfb (SCREEN as WxHxD, by default 1024x768x24; no reset when
 # clients leave) on a display it picks itself, so that tests running side by side never share one.
 # Exports DISPLAY and the environment the program needs there (dummy audio, no D-Bus, no GL for
-# the window surface).
+# the window surface, a cache folder of the test's own).
 e2e_start_xvfb() {
     E2E_WORK=$(mktemp -d)
     trap e2e_cleanup EXIT
@@ -52,6 +52,7 @@ e2e_start_xvfb() {
     export SDL_AUDIODRIVER=dummy
     unset SDL_FRAMEBUFFER_ACCELERATION
     export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+    export XDG_CACHE_HOME="$E2E_WORK/cache"
 }
 
 # e2e_run NAME COMMAND...: starts a program in the background, its output in $E2E_WORK/NAME.out

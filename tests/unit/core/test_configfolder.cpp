@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,5 +72,45 @@ TEST(ConfigFolderTest, AFolderSwappedForALinkGivesNothingAway)
         ASSERT_EQ(::stat(secret.c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, 0u);
         EXPECT_EQ(st.st_gid, 0u);
+    }
+}
+
+TEST(ConfigFolderTest, SettingsAndCacheFoldersFollowTheirVariablesElseTheHome)
+{
+    struct Case {
+        const char* label;
+        const char* xdg;  // the folder's variable; null: unset
+        const char* home;
+        std::string config;
+        std::string cache;
+    };
+    const Case cases[] = {
+        { "absolute variables", "/tmp/x", "/home/u", "/tmp/x/quarrix", "/tmp/x/quarrix" },
+        { "no variables", nullptr, "/home/u", "/home/u/.config/quarrix", "/home/u/.cache/quarrix" },
+        { "relative variables are ignored", "x", "/home/u", "/home/u/.config/quarrix", "/home/u/.cache/quarrix" },
+    };
+    // The test's own environment comes back afterwards (null: it was unset).
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    for (const char* pszVariable : { "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" }) {
+        const char* pszValue = std::getenv(pszVariable);
+        saved.emplace_back(pszVariable, pszValue ? std::optional<std::string>(pszValue) : std::nullopt);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const char* pszVariable : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME" }) {
+            if (c.xdg)
+                ::setenv(pszVariable, c.xdg, 1);
+            else
+                ::unsetenv(pszVariable);
+        }
+        ::setenv("HOME", c.home, 1);
+        EXPECT_EQ(UserConfigFolder("quarrix"), c.config);
+        EXPECT_EQ(UserCacheFolder("quarrix"), c.cache);
+    }
+    for (const auto& [pszVariable, value] : saved) {
+        if (value)
+            ::setenv(pszVariable, value->c_str(), 1);
+        else
+            ::unsetenv(pszVariable);
     }
 }
