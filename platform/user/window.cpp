@@ -41,20 +41,18 @@ void Forget(WindowObject* window)
     delete window;
 }
 
-// The machine's window shows one icon, the big one when there is one, offered in every size it
-// comes in: the desktop picks the one that suits it.
-void ShowIcon(WindowObject& window)
+} // namespace
+
+void WindowObject::showIcon()
 {
-    HICON icon = window.bigIcon ? window.bigIcon : window.smallIcon;
+    HICON icon = bigIcon ? bigIcon : smallIcon;
     std::vector<qrx::IconImage> images;
     qrx::IconImage image;
     while ((image.size = GetIconPictureAt(icon, int(images.size()), &image.pixels)) > 0)
         images.push_back(image);
     if (!images.empty())
-        window.backendWindow->setIcon(images.data(), int(images.size()));
+        backendWindow->setIcon(images.data(), int(images.size()));
 }
-
-} // namespace
 
 CWnd::CWnd() = default;
 
@@ -236,8 +234,12 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
     HICON& slot = bBigIcon ? window->bigIcon : window->smallIcon;
     HICON previous = slot;
     slot = hIcon;
-    if (hIcon && (bBigIcon || !window->bigIcon))
-        ShowIcon(*window);
+    if (hIcon && (bBigIcon || !window->bigIcon)) {
+        if (window->mapped)
+            window->showIcon();
+        else
+            window->iconPending = true;
+    }
     return previous;
 }
 

@@ -91,6 +91,10 @@ struct WindowObject {
 
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
+    // The icon goes to the screen's window once that is mapped: the first picture does not need
+    // it, and converting and sending every size of it would delay the map.
+    bool mapped = false;
+    bool iconPending = false;
 
     int pictureWidth() const { return clientWidth; }
     int pictureHeight() const { return clientHeight + qrx::kMenuBarHeight; }
@@ -115,6 +119,9 @@ struct WindowObject {
     // Presents what changed, with the bar and any open drop-down composed over it; a window the
     // program has shown is mapped, its whole picture presented once, when it is painted.
     void present();
+    // Offers the window's icon, the big one when there is one, in every size it comes in: the
+    // desktop picks the one that suits it.
+    void showIcon();
     // Paints the open drop-downs that meet `dirty` over the picture, keeping what they cover;
     // false when none does. restoreUnderOverlay puts the client area back.
     bool paintOverlay(const RECT& dirty, RECT& covered);

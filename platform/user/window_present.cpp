@@ -93,6 +93,11 @@ void WindowObject::present()
         // Shown, the backend presents the whole picture.
         mapPending = false;
         backendWindow->show(true);
+        mapped = true;
+        if (iconPending) {
+            iconPending = false;
+            showIcon();
+        }
     } else {
         backendWindow->present(rects.data(), int(rects.size()));
     }

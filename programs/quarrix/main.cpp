@@ -11,10 +11,16 @@
 
 #include <cstdio>
 #include <exception>
+#include <malloc.h>
 #include <memory>
 
 int main()
 {
+    // Pictures are made and given up as the game paints (the title is decoded at every title
+    // paint). glibc's allocator would raise its threshold for mapping large blocks to the size of
+    // the first one given back, and then keep the next ones of that size in its heap once freed:
+    // 0.7 MB resident for nothing. At a fixed threshold every large block goes back when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     if (!PrepareStandardStreams())
         return 1;
     std::unique_ptr<qrx::SdlBackend> pBackend = qrx::SdlBackend::Create();

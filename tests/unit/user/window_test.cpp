@@ -248,6 +248,13 @@ TEST_F(WindowTest, IconFromResourcesReachesTheWindowInEverySize)
     LoggingWnd* wnd = MakeWindow();
     EXPECT_EQ(wnd->SetIcon(icon, TRUE), nullptr);
     const auto& offered = backend.mainWindow()->icon();
+    // Not before the window is on the screen: the icon does not hold up its first picture.
+    EXPECT_TRUE(offered.empty());
+    wnd->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(offered.empty()) << "shown but not painted: not mapped yet";
+    wnd->UpdateWindow();
+    PumpWaitingMessages();
+    ASSERT_TRUE(backend.mainWindow()->visible());
     ASSERT_EQ(offered.size(), 5u);
     for (std::size_t i = 0; i < offered.size(); ++i) {
         SCOPED_TRACE(sizes[i]);
@@ -255,6 +262,10 @@ TEST_F(WindowTest, IconFromResourcesReachesTheWindowInEverySize)
         ASSERT_EQ(GetIconPictureAt(icon, int(i), &pixels), offered[i].size);
         EXPECT_EQ(offered[i].pixels, std::vector<std::uint32_t>(pixels, pixels + sizes[i] * sizes[i]));
     }
+    // A window on the screen gets a new icon at once.
+    EXPECT_EQ(wnd->SetIcon(nullptr, TRUE), icon);
+    EXPECT_EQ(wnd->SetIcon(icon, FALSE), nullptr);
+    EXPECT_EQ(offered.size(), 5u);
     wnd->DestroyWindow();
     EXPECT_TRUE(DestroyIcon(icon));
     EXPECT_FALSE(DestroyIcon(icon));
