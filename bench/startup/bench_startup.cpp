@@ -18,6 +18,7 @@
 #include "font_start.h"
 #include "gdi_font_memory.h"
 #include "gdi_fonts.h"
+#include "picture_start.h"
 #include "sdl_backend.h"
 
 #include <benchmark/benchmark.h>
@@ -102,8 +103,9 @@ void BM_SdlBackendStart(benchmark::State& state)
 }
 BENCHMARK(BM_SdlBackendStart)->Unit(benchmark::kMillisecond);
 
-// main()'s way to the title picture: the backend, the display scale from the settings, the
-// application's start (the window made, shown and painted once).
+// main()'s way to the title picture: the backend, the first paint's pictures decoded on a worker,
+// the display scale from the settings, the application's start (the window made, shown and
+// painted once).
 void BM_StartToTitlePresented(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -113,6 +115,7 @@ void BM_StartToTitlePresented(benchmark::State& state)
             break;
         }
         gdi::StartFontLookup();  // does nothing once fontconfig has started in this process
+        gdi::StartPictureDecoding({ "backgrnd", "QXTitle" });
         qrx::InstallBackend(pBackend.get());
         pBackend->requestDisplayScale(ReadDisplayScaleSetting(CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile)));
         auto pApp = std::make_unique<CQRXApp>();

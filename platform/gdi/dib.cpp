@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little, "BMP headers are read in place as little-endian");
@@ -68,9 +69,10 @@ public:
             m_palette[i] = RGB(palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue);
     }
 
-    void Decode(GdiObjectData& out)
+    // Into width × height pixels, top row first, all 0 beforehand.
+    void Decode(std::uint32_t* out)
     {
-        m_out = out.pixels.data();
+        m_out = out;
         switch (m_f.compression) {
         case BI_RLE8: DecodeRle(false); break;
         case BI_RLE4: DecodeRle(true); break;
@@ -203,18 +205,24 @@ HBITMAP Build(const BITMAPINFOHEADER& h, const RGBQUAD* palette, std::size_t pal
     GdiObjectData* p = NewBitmap(f.width, f.height);
     if (p == nullptr)
         return nullptr;
-    Decoder(f, palette, paletteCount, bits, bitsSize).Decode(*p);
+    Decoder(f, palette, paletteCount, bits, bitsSize).Decode(p->pixels.data());
     p->decoded = true;
     return p;
 }
 
-} // namespace
-} // namespace gdi
+// Where a DIB's header, palette and bits lie in data (a bare DIB or a whole BMP file): false
+// when they cannot all be there.
+struct DibLayout {
+    BITMAPINFOHEADER header {};
+    std::vector<RGBQUAD> palette;
+    const BYTE* bits = nullptr;
+    std::size_t bitsSize = 0;
+};
 
-HBITMAP DecodeDib(const void* data, std::size_t size)
+bool Locate(const void* data, std::size_t size, DibLayout& out)
 {
     if (data == nullptr)
-        return nullptr;
+        return false;
     const BYTE* bytes = static_cast<const BYTE*>(data);
     std::size_t offset = 0;
     std::size_t bitsOffset = 0;
@@ -225,23 +233,55 @@ HBITMAP DecodeDib(const void* data, std::size_t size)
         bitsOffset = fh.bfOffBits;
     }
     if (size - offset < sizeof(BITMAPINFOHEADER))
-        return nullptr;
-    BITMAPINFOHEADER h;
+        return false;
+    BITMAPINFOHEADER& h = out.header;
     std::memcpy(&h, bytes + offset, sizeof h);
     if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > size - offset)
-        return nullptr;
+        return false;
     const std::size_t paletteAt = offset + h.biSize;
-    const std::size_t entries = gdi::PaletteEntries(h);
+    const std::size_t entries = PaletteEntries(h);
     if (entries > (size - paletteAt) / sizeof(RGBQUAD))
-        return nullptr;
+        return false;
     const std::size_t paletteEnd = paletteAt + entries * sizeof(RGBQUAD);
     // A file header's pixel offset counts when it points past the palette and into the data.
     if (bitsOffset < paletteEnd || bitsOffset > size)
         bitsOffset = paletteEnd;
-    std::vector<RGBQUAD> palette(entries);
+    out.palette.resize(entries);
     if (entries != 0)
-        std::memcpy(palette.data(), bytes + paletteAt, entries * sizeof(RGBQUAD));
-    return gdi::Build(h, palette.data(), entries, bytes + bitsOffset, size - bitsOffset);
+        std::memcpy(out.palette.data(), bytes + paletteAt, entries * sizeof(RGBQUAD));
+    out.bits = bytes + bitsOffset;
+    out.bitsSize = size - bitsOffset;
+    return true;
+}
+
+} // namespace
+
+bool DecodeDibPixels(const void* data, std::size_t size, DecodedPicture& out)
+{
+    out = DecodedPicture {};
+    DibLayout layout;
+    DibFormat f;
+    if (!Locate(data, size, layout) || !ReadFormat(layout.header, f))
+        return false;
+    try {
+        out.pixels.assign(std::size_t(f.width) * std::size_t(f.height), 0u);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    Decoder(f, layout.palette.data(), layout.palette.size(), layout.bits, layout.bitsSize).Decode(out.pixels.data());
+    out.width = f.width;
+    out.height = f.height;
+    return true;
+}
+
+} // namespace gdi
+
+HBITMAP DecodeDib(const void* data, std::size_t size)
+{
+    gdi::DibLayout layout;
+    if (!gdi::Locate(data, size, layout))
+        return nullptr;
+    return gdi::Build(layout.header, layout.palette.data(), layout.palette.size(), layout.bits, layout.bitsSize);
 }
 
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFO* pInfo, std::size_t infoSize, DWORD fdwInit, const void* pBits,

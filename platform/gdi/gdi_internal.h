@@ -136,6 +136,21 @@ void AddRef(GdiObjectData* p);
 void Release(GdiObjectData* p);
 // A display-format bitmap object, all black; null when the size is out of bounds or memory is short.
 GdiObjectData* NewBitmap(int width, int height);
+
+// A picture decoded from BMP data without a bitmap object: what a worker thread may make.
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;  // top row first
+};
+// DecodeDib's decoding into out, touching no object of the platform: safe on any thread. False
+// (out empty) where DecodeDib gives no bitmap.
+bool DecodeDibPixels(const void* data, std::size_t size, DecodedPicture& out);
+// The bitmap object of a decoded picture, which gives its pixels to it; null when memory is short.
+GdiObjectData* AdoptDecodedPicture(DecodedPicture&& picture);
+// The bitmap decoded ahead under this resource name (StartPictureDecoding), once; null when
+// there is none, and the caller decodes the picture itself.
+GdiObjectData* TakePictureDecodedAhead(const char* name);
 // The wrapper to give out for an object: its owner when that is of the right class, else a
 // platform-kept wrapper of the object's kind.
 CGdiObject* WrapperOf(GdiObjectData* p);

@@ -98,6 +98,22 @@ GdiObjectData* NewBitmap(int width, int height)
     return p;
 }
 
+GdiObjectData* AdoptDecodedPicture(DecodedPicture&& picture)
+{
+    if (picture.width <= 0 || picture.height <= 0
+        || picture.pixels.size() != std::size_t(picture.width) * std::size_t(picture.height))
+        return nullptr;
+    GdiObjectData* p = NewObject(ObjectKind::Bitmap);
+    if (p == nullptr)
+        return nullptr;
+    // A retired object's buffer goes with the picture's old vector.
+    p->pixels.swap(picture.pixels);
+    p->width = picture.width;
+    p->height = picture.height;
+    p->decoded = true;
+    return p;
+}
+
 GdiObjectData* Placeholder()
 {
     static GdiObjectData* s_placeholder = [] {
@@ -299,6 +315,8 @@ BOOL CBitmap::LoadBitmap(LPCTSTR lpszResourceName)
 {
     if (m_hObject != nullptr || lpszResourceName == nullptr)
         return FALSE;
+    if (GdiObjectData* ahead = gdi::TakePictureDecodedAhead(lpszResourceName))
+        return Attach(ahead);
     ResourceData res;
     if (!FindResourceData("BITMAP", lpszResourceName, res))
         return FALSE;

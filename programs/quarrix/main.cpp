@@ -6,6 +6,7 @@
 #include "display_setting.h"
 #include "exceptions.h"
 #include "font_start.h"
+#include "picture_start.h"
 #include "sdl_backend.h"
 #include "standard_streams.h"
 
@@ -31,6 +32,9 @@ int main()
     // pictures are made. (Begun before SDL's start, it slows that start by as much as it saves:
     // both map files into the process at once.)
     gdi::StartFontLookup(UserCacheFolder("quarrix"));
+    // The first paint's pictures, the backdrop (made with the window) and the title, are decoded
+    // meanwhile too.
+    gdi::StartPictureDecoding({ "backgrnd", "QXTitle" });
     qrx::InstallBackend(pBackend.get());
     // The window is made at the scale the settings file asks for, fitted to the display.
     pBackend->requestDisplayScale(ReadDisplayScaleSetting(CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile)));
