@@ -97,6 +97,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded with dlopen when a face is first looked up through it, so the linker does not name it:
+# said here, the libraries the program links follow from dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfontconfig1 (>= 2.12.6)")
 # fontconfig finds another serif face when this one is missing.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation2)
 set(CPACK_STRIP_FILES ON)

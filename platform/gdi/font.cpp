@@ -6,10 +6,10 @@
 
 #include "font_start.h"
 #include "gdi_font_memory.h"
+#include "gdi_fontconfig.h"
 #include "gdi_fonts.h"
 #include "utf8.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -83,7 +83,8 @@ std::shared_ptr<FreeTypeLibrary> Library()
     return s_lib;
 }
 
-// fontconfig's state; FcFini at exit keeps leak checkers quiet about its caches.
+// fontconfig's state; FcFini at exit keeps leak checkers quiet about its caches. The library is
+// loaded by the first call that needs it, on the thread that draws.
 class FontConfig {
 public:
     ~FontConfig()
@@ -92,7 +93,7 @@ public:
         if (JoinStart() && m_startedEarly)
             m_initialised = true;
         if (m_initialised)
-            FcFini();
+            m_fc->fini();
     }
 
     // fontconfig's start — every configuration file parsed, every cache mapped, several
@@ -101,7 +102,7 @@ public:
     // and hands back only FcInit's answer.
     void StartEarly()
     {
-        if (m_initialised || m_worker.joinable())
+        if (m_initialised || m_worker.joinable() || !Loaded())
             return;
         try {
             m_worker = std::thread([this] {
@@ -109,7 +110,7 @@ public:
                 sigset_t all;
                 sigfillset(&all);
                 pthread_sigmask(SIG_BLOCK, &all, nullptr);
-                m_startedEarly = FcInit() != FcFalse;
+                m_startedEarly = m_fc->init() != FcFalse;
             });
         } catch (const std::system_error&) {
             // No thread to be had: fontconfig starts at the first text instead.
@@ -126,7 +127,7 @@ public:
         if (JoinStart())
             m_initialised = m_startedEarly;
         if (!m_initialised) {
-            if (!FcInit())
+            if (!Loaded() || !m_fc->init())
                 return false;
             m_initialised = true;
         }
@@ -139,37 +140,46 @@ public:
 private:
     bool Match(const std::string& family, const std::vector<std::string>* accepted, bool bold, FontFile& out)
     {
-        FcPattern* pattern = FcPatternCreate();
+        const FontconfigLibrary& fc = *m_fc;
+        FcPattern* pattern = fc.patternCreate();
         if (pattern == nullptr)
             return false;
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
+        fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        fc.patternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        fc.patternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+        fc.patternAddBool(pattern, FC_SCALABLE, FcTrue);
+        fc.configSubstitute(nullptr, pattern, FcMatchPattern);
+        fc.defaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-        FcPatternDestroy(pattern);
+        FcPattern* match = fc.fontMatch(nullptr, pattern, &result);
+        fc.patternDestroy(pattern);
         if (match == nullptr)
             return false;
         bool ok = accepted == nullptr;
         FcChar8* name = nullptr;
-        for (int n = 0; !ok && FcPatternGetString(match, FC_FAMILY, n, &name) == FcResultMatch; ++n)
+        for (int n = 0; !ok && fc.patternGetString(match, FC_FAMILY, n, &name) == FcResultMatch; ++n)
             for (const std::string& a : *accepted)
                 if (SameName(a, reinterpret_cast<const char*>(name)))
                     ok = true;
         FcChar8* file = nullptr;
         int index = 0;
-        if (ok && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        if (ok && fc.patternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
             out.path = reinterpret_cast<const char*>(file);
-            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
+            if (fc.patternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch)
                 out.index = index;
         } else {
             ok = false;
         }
-        FcPatternDestroy(match);
+        fc.patternDestroy(match);
         return ok;
+    }
+
+    // Whether the library is there, loaded now if not before.
+    bool Loaded()
+    {
+        if (m_fc == nullptr)
+            m_fc = Fontconfig();
+        return m_fc != nullptr;
     }
 
     // True when a start on the worker was waited for.
@@ -181,6 +191,7 @@ private:
         return true;
     }
 
+    const FontconfigLibrary* m_fc = nullptr;
     bool m_initialised = false;
     std::thread m_worker;
     bool m_startedEarly = false;  // written by the worker, read after it is joined

@@ -108,7 +108,9 @@ bool Readable(const std::string& text)
 
 std::string FontConfigurationStamp()
 {
-    std::string text = "fontconfig " + std::to_string(FcGetVersion()) + "\n";
+    // The version built against (the library is not loaded for this): an update of the library
+    // goes with fc-cache, which rewrites the cache folder below.
+    std::string text = "fontconfig " + std::to_string(FC_VERSION) + "\n";
     // The variables fontconfig reads for its configuration, and those of the language, which
     // its default substitution adds to every request.
     for (const char* name : { "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG", "LC_ALL",

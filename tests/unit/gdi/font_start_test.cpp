@@ -59,7 +59,7 @@ TEST(FontStart, TheFirstLookupFindsTheSameFaceAsWithoutTheWorker)
 // its lines of output, and whether it exited with 0.
 struct ChildLines {
     bool ok = false;
-    std::string lines[2];
+    std::string lines[3];
 };
 
 ChildLines RunStartChild(const TempFolder& folder, const std::string& arguments = {})
@@ -78,17 +78,20 @@ ChildLines RunStartChild(const TempFolder& folder, const std::string& arguments 
     return run;
 }
 
-// A start: whether it started fontconfig, and the face's file it found.
+// A start: whether it started fontconfig, the face's file it found, and whether it loaded the
+// library at all.
 struct StartRun {
     bool ok = false;
     bool fontconfig = false;
     std::string face;
+    bool loaded = false;
 };
 
 StartRun StartWith(const TempFolder& folder)
 {
     const ChildLines run = RunStartChild(folder);
-    return StartRun { run.ok && !run.lines[1].empty(), run.lines[0] == "fontconfig", run.lines[1] };
+    return StartRun { run.ok && !run.lines[1].empty(), run.lines[0] == "fontconfig", run.lines[1],
+                      run.lines[2] == "loaded" };
 }
 
 // The file remembered for the child's request, checked as its start checks it; empty when none counts.
@@ -109,6 +112,7 @@ TEST(RememberedFontStart, TheSecondStartFindsTheFirstStartsFaceWithoutFontconfig
     const StartRun second = StartWith(folder);
     ASSERT_TRUE(second.ok);
     EXPECT_FALSE(second.fontconfig);
+    EXPECT_FALSE(second.loaded) << "not even its library";
     EXPECT_EQ(second.face, first.face);
 
     // Another font configuration: fontconfig is asked again (and finds the same face here).

@@ -4,7 +4,9 @@
 //
 //   font_start_child FOLDER               looks up the font of "Courier New" after
 //                                         gdi::StartFontLookup(FOLDER); prints whether fontconfig
-//                                         was started ("fontconfig" or "remembered") and the file
+//                                         was started ("fontconfig" or "remembered"), the file,
+//                                         and whether the library is loaded at all ("loaded" or
+//                                         "not loaded")
 //   font_start_child FOLDER --read        prints the file remembered for that request, if it counts
 //   font_start_child FOLDER --write FILE  remembers FILE as the answer to it
 //
@@ -16,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 
 namespace {
@@ -48,6 +51,8 @@ int main(int argc, char** argv)
                          PROOF_QUALITY, DEFAULT_PITCH, "Courier New"))
         return 1;
     const std::string path = gdi::FontOf(*font.m_hObject).filePath();
-    std::printf("%s\n%s\n", gdi::font_testing::FontConfigStarted() ? "fontconfig" : "remembered", path.c_str());
+    const bool loaded = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_NOLOAD) != nullptr;
+    std::printf("%s\n%s\n%s\n", gdi::font_testing::FontConfigStarted() ? "fontconfig" : "remembered", path.c_str(),
+                loaded ? "loaded" : "not loaded");
     return 0;
 }
