@@ -115,7 +115,7 @@ void BM_StartToTitlePresented(benchmark::State& state)
             break;
         }
         gdi::StartFontLookup();  // does nothing once fontconfig has started in this process
-        gdi::StartPictureDecoding({ "backgrnd", "QXTitle" });
+        gdi::StartPictureDecoding({ "QXTitle" });
         qrx::InstallBackend(pBackend.get());
         pBackend->requestDisplayScale(ReadDisplayScaleSetting(CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile)));
         auto pApp = std::make_unique<CQRXApp>();

@@ -41,6 +41,7 @@ bool FindResourceData(const char* type, const char* name, ResourceData& out)
         if (SameName(r->type, type) && SameName(r->name, name)) {
             out.data = r->data;
             out.size = r->size;
+            out.lasting = true;
             return true;
         }
     }

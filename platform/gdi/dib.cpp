@@ -256,23 +256,70 @@ bool Locate(const void* data, std::size_t size, DibLayout& out)
 
 } // namespace
 
-bool DecodeDibPixels(const void* data, std::size_t size, DecodedPicture& out)
+namespace {
+
+// Decodes into pixels, which become width × height (their buffer reused where it is large enough).
+bool DecodeInto(const void* data, std::size_t size, std::vector<std::uint32_t>& pixels, int& width, int& height)
 {
-    out = DecodedPicture {};
     DibLayout layout;
     DibFormat f;
     if (!Locate(data, size, layout) || !ReadFormat(layout.header, f))
         return false;
     try {
-        out.pixels.assign(std::size_t(f.width) * std::size_t(f.height), 0u);
+        pixels.assign(std::size_t(f.width) * std::size_t(f.height), 0u);
     } catch (const std::bad_alloc&) {
+        pixels.clear();
         return false;
     }
-    Decoder(f, layout.palette.data(), layout.palette.size(), layout.bits, layout.bitsSize).Decode(out.pixels.data());
-    out.width = f.width;
-    out.height = f.height;
+    Decoder(f, layout.palette.data(), layout.palette.size(), layout.bits, layout.bitsSize).Decode(pixels.data());
+    width = f.width;
+    height = f.height;
     return true;
 }
+
+} // namespace
+
+bool DecodeDibPixels(const void* data, std::size_t size, DecodedPicture& out)
+{
+    out = DecodedPicture {};
+    if (DecodeInto(data, size, out.pixels, out.width, out.height))
+        return true;
+    out = DecodedPicture {};
+    return false;
+}
+
+GdiObjectData* LoadDibWhenDrawn(const unsigned char* data, std::size_t size)
+{
+    DibLayout layout;
+    DibFormat f;
+    if (!Locate(data, size, layout) || !ReadFormat(layout.header, f))
+        return nullptr;
+    GdiObjectData* p = NewObject(ObjectKind::Bitmap);
+    if (p == nullptr)
+        return nullptr;
+    p->width = f.width;
+    p->height = f.height;
+    std::vector<std::uint32_t>().swap(p->pixels);  // a retired object's buffer is not held meanwhile
+    p->decoded = true;
+    p->undecoded = data;
+    p->undecodedSize = size;
+    return p;
+}
+
+} // namespace gdi
+
+void GdiObjectData::decodeNow()
+{
+    const unsigned char* data = undecoded;
+    undecoded = nullptr;
+    int w = 0, h = 0;
+    // Checked when loaded: only memory can fail here, and then the picture stays empty.
+    if (!gdi::DecodeInto(data, undecodedSize, pixels, w, h) || w != width || h != height)
+        pixels.clear();
+    undecodedSize = 0;
+}
+
+namespace gdi {
 
 } // namespace gdi
 

@@ -55,6 +55,12 @@ struct GdiObjectData {
     std::vector<std::uint32_t> pixels;
     SIZE dimension{ 0, 0 };
     bool decoded = false;  // made from a device-independent bitmap (a resource picture)
+    // A picture of the program's own resources is decoded when its pixels are first needed
+    // (a backdrop that only the game draws is not held while the title shows): until then these
+    // are its bytes, and pixels is empty.
+    const unsigned char* undecoded = nullptr;
+    std::size_t undecodedSize = 0;
+    void decodeNow();
 
     // Brush.
     COLORREF color = 0;
@@ -65,6 +71,8 @@ struct GdiObjectData {
 
     gdi::PixelView view()
     {
+        if (undecoded != nullptr)
+            decodeNow();
         return { pixels.data(), width, height, width };
     }
 };
@@ -146,6 +154,9 @@ struct DecodedPicture {
 // DecodeDib's decoding into out, touching no object of the platform: safe on any thread. False
 // (out empty) where DecodeDib gives no bitmap.
 bool DecodeDibPixels(const void* data, std::size_t size, DecodedPicture& out);
+// The bitmap object of a resource picture in the program's own table, its size read and its pixels
+// decoded when first needed (GdiObjectData::decodeNow); null where DecodeDib gives no bitmap.
+GdiObjectData* LoadDibWhenDrawn(const unsigned char* data, std::size_t size);
 // The bitmap object of a decoded picture, which gives its pixels to it; null when memory is short.
 GdiObjectData* AdoptDecodedPicture(DecodedPicture&& picture);
 // The bitmap decoded ahead under this resource name (StartPictureDecoding), once; null when

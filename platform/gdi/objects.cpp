@@ -209,6 +209,8 @@ void GdiObjectData::reset()
     pixels.clear();
     dimension = { 0, 0 };
     decoded = false;
+    undecoded = nullptr;
+    undecodedSize = 0;
     color = 0;
     logFont = LOGFONT{};
     font.reset();
@@ -320,7 +322,7 @@ BOOL CBitmap::LoadBitmap(LPCTSTR lpszResourceName)
     ResourceData res;
     if (!FindResourceData("BITMAP", lpszResourceName, res))
         return FALSE;
-    HBITMAP h = DecodeDib(res.data, res.size);
+    HBITMAP h = res.lasting ? gdi::LoadDibWhenDrawn(res.data, res.size) : DecodeDib(res.data, res.size);
     if (h == nullptr)
         return FALSE;
     return Attach(h);
@@ -346,6 +348,7 @@ DWORD CBitmap::GetBitmapBits(DWORD dwCount, LPVOID lpBits) const
     GdiObjectData* p = BitmapOf(m_hObject);
     if (p == nullptr || lpBits == nullptr)
         return 0;
+    p->view();  // decoded now if not yet
     const std::size_t n = std::min<std::size_t>(dwCount, p->pixels.size() * sizeof(std::uint32_t));
     std::memcpy(lpBits, p->pixels.data(), n);
     return DWORD(n);
@@ -356,6 +359,7 @@ DWORD CBitmap::SetBitmapBits(DWORD dwCount, const void* lpBits)
     GdiObjectData* p = BitmapOf(m_hObject);
     if (p == nullptr || lpBits == nullptr)
         return 0;
+    p->view();  // decoded now if not yet: the bits not set keep the picture's
     const std::size_t n = std::min<std::size_t>(dwCount, p->pixels.size() * sizeof(std::uint32_t));
     std::memcpy(p->pixels.data(), lpBits, n);
     return DWORD(n);

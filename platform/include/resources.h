@@ -15,6 +15,7 @@ extern const EmbeddedResource g_embeddedResources[];
 struct ResourceData {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
+    bool lasting = false;  // from the compiled table: the bytes stay where they are until the program ends
 };
 
 // Finds a resource by type and name; both compare without regard to case.

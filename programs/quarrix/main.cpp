@@ -32,9 +32,9 @@ int main()
     // pictures are made. (Begun before SDL's start, it slows that start by as much as it saves:
     // both map files into the process at once.)
     gdi::StartFontLookup(UserCacheFolder("quarrix"));
-    // The first paint's pictures, the backdrop (made with the window) and the title, are decoded
-    // meanwhile too.
-    gdi::StartPictureDecoding({ "backgrnd", "QXTitle" });
+    // The first paint's picture, the title, is decoded meanwhile too. (The game's backdrop is
+    // decoded when a game is first drawn: the title does not show it.)
+    gdi::StartPictureDecoding({ "QXTitle" });
     qrx::InstallBackend(pBackend.get());
     // The window is made at the scale the settings file asks for, fitted to the display.
     pBackend->requestDisplayScale(ReadDisplayScaleSetting(CGameWnd::SettingsFilePath(CQRXWnd::s_pszSettingsFile)));

@@ -1,8 +1,10 @@
 // Pictures decoded ahead on a worker (gdi::StartPictureDecoding): the first load of each takes the
 // same pixels as decoding it there would give, later loads decode anew, and whatever the worker
-// could not decode is left to the load.
+// could not decode is left to the load. A picture of the program's own resources is decoded only
+// when its pixels are first needed.
 
 #include "bmp_builder.h"
+#include "gdi_internal.h"
 #include "picture_start.h"
 #include "resources.h"
 
@@ -113,6 +115,43 @@ TEST(PictureStart, APictureTheWorkerCannotDecodeIsLeftToTheLoad)
     // A second start replaces the first.
     gdi::StartPictureDecoding({ "AheadLater" });
     ExpectSame(Load("AheadLater"), Decoded(runs));
+}
+
+TEST(PictureStart, AProgramsOwnPictureIsDecodedWhenItsPixelsAreFirstNeeded)
+{
+    ResourceData res;
+    ASSERT_TRUE(FindResourceData("BITMAP", "backgrnd", res)) << "the game's backdrop is compiled in";
+    ASSERT_TRUE(res.lasting);
+    const Loaded expected = Decoded(std::vector<std::uint8_t>(res.data, res.data + res.size));
+    ASSERT_TRUE(expected.ok);
+
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.LoadBitmap("backgrnd"));
+    const GdiObjectData* p = static_cast<const GdiObjectData*>(bitmap.m_hObject);
+    EXPECT_TRUE(p->pixels.empty()) << "nothing decoded at the load";
+    BITMAP info {};
+    ASSERT_NE(bitmap.GetBitmap(&info), 0);
+    EXPECT_EQ(info.bmWidth, expected.width) << "the size is known all the same";
+    EXPECT_EQ(info.bmHeight, expected.height);
+    EXPECT_TRUE(p->pixels.empty());
+
+    // Drawn from: the picture is there, as decoding it at the load would have given it.
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap* old = dc.SelectObject(&bitmap);
+    EXPECT_EQ(dc.GetPixel(expected.width / 2, expected.height / 2),
+              expected.pixels[std::size_t(expected.height / 2) * std::size_t(expected.width) + std::size_t(expected.width / 2)]);
+    dc.SelectObject(old);
+    EXPECT_FALSE(p->pixels.empty());
+    int w = 0, h = 0;
+    EXPECT_EQ(test::PixelsOf(static_cast<HBITMAP>(bitmap.m_hObject), w, h), expected.pixels);
+
+    // A resource registered at run time (whose bytes may go) is decoded at once.
+    const std::vector<std::uint8_t> runs = RunLengthPicture();
+    RegisterResource("BITMAP", "AheadRegistered", runs.data(), runs.size());
+    CBitmap registered;
+    ASSERT_TRUE(registered.LoadBitmap("AheadRegistered"));
+    EXPECT_FALSE(static_cast<const GdiObjectData*>(registered.m_hObject)->pixels.empty());
 }
 
 } // namespace
