@@ -16,9 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <map>
-#include <pthread.h>
 #include <strings.h>
 #include <system_error>
 #include <thread>
@@ -105,11 +103,7 @@ public:
         if (m_initialised || m_worker.joinable() || !Loaded())
             return;
         try {
-            m_worker = std::thread([this] {
-                // Signals stay with the threads that wait for them.
-                sigset_t all;
-                sigfillset(&all);
-                pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            m_worker = StartWorker([this] {
                 m_startedEarly = m_fc->init() != FcFalse;
             });
         } catch (const std::system_error&) {

@@ -5,7 +5,9 @@
 #include "gdi.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace gdi {
@@ -159,6 +161,10 @@ bool DecodeDibPixels(const void* data, std::size_t size, DecodedPicture& out);
 GdiObjectData* LoadDibWhenDrawn(const unsigned char* data, std::size_t size);
 // The bitmap object of a decoded picture, which gives its pixels to it; null when memory is short.
 GdiObjectData* AdoptDecodedPicture(DecodedPicture&& picture);
+// A worker thread at start, whose work the drawing thread takes over at a join (no lock): it
+// blocks every signal, which stay with the threads that wait for them. Throws std::system_error
+// when no thread can be had.
+std::thread StartWorker(std::function<void()> work);
 // The bitmap decoded ahead under this resource name (StartPictureDecoding), once; null when
 // there is none, and the caller decodes the picture itself.
 GdiObjectData* TakePictureDecodedAhead(const char* name);

@@ -9,12 +9,9 @@
 #include "gdi_internal.h"
 #include "resources.h"
 
-#include <csignal>
-#include <pthread.h>
 #include <string>
 #include <strings.h>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace gdi {
@@ -46,11 +43,7 @@ public:
         if (m_pictures.empty())
             return;
         try {
-            m_worker = std::thread([this] {
-                // Signals stay with the threads that wait for them.
-                sigset_t all;
-                sigfillset(&all);
-                pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            m_worker = StartWorker([this] {
                 for (PictureAhead& ahead : m_pictures)
                     ahead.decoded = DecodeDibPixels(ahead.data.data, ahead.data.size, ahead.picture);
             });

@@ -1,43 +1,14 @@
 // Which of SDL's video drivers the start-up tries first, read from the environment as SDL 2.26
 // reads it: X11's adjustments (the empty Compose file) are made only where X11 comes first.
 
+#include "environment_variable.h"
 #include "sdl_wayland.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace {
-
-// Sets or unsets an environment variable for the life of the object, then puts it back.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const char* value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvironmentVariable()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    EnvironmentVariable(const EnvironmentVariable&) = delete;
-    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(SdlVideoDriverChoice, X11FirstWhereSdlTriesItFirst)
 {

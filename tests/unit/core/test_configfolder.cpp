@@ -3,15 +3,13 @@
 
 #include "configfolder.h"
 
+#include "environment_variable.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,12 +87,10 @@ TEST(ConfigFolderTest, SettingsAndCacheFoldersFollowTheirVariablesElseTheHome)
         { "no variables", nullptr, "/home/u", "/home/u/.config/quarrix", "/home/u/.cache/quarrix" },
         { "relative variables are ignored", "x", "/home/u", "/home/u/.config/quarrix", "/home/u/.cache/quarrix" },
     };
-    // The test's own environment comes back afterwards (null: it was unset).
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
-    for (const char* pszVariable : { "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" }) {
-        const char* pszValue = std::getenv(pszVariable);
-        saved.emplace_back(pszVariable, pszValue ? std::optional<std::string>(pszValue) : std::nullopt);
-    }
+    // The test's own environment comes back afterwards.
+    const EnvironmentVariable home("HOME", std::getenv("HOME"));
+    const EnvironmentVariable config("XDG_CONFIG_HOME", std::getenv("XDG_CONFIG_HOME"));
+    const EnvironmentVariable cache("XDG_CACHE_HOME", std::getenv("XDG_CACHE_HOME"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         for (const char* pszVariable : { "XDG_CONFIG_HOME", "XDG_CACHE_HOME" }) {
@@ -106,11 +102,5 @@ TEST(ConfigFolderTest, SettingsAndCacheFoldersFollowTheirVariablesElseTheHome)
         ::setenv("HOME", c.home, 1);
         EXPECT_EQ(UserConfigFolder("quarrix"), c.config);
         EXPECT_EQ(UserCacheFolder("quarrix"), c.cache);
-    }
-    for (const auto& [pszVariable, value] : saved) {
-        if (value)
-            ::setenv(pszVariable, value->c_str(), 1);
-        else
-            ::unsetenv(pszVariable);
     }
 }

@@ -2,6 +2,7 @@
 // fontconfig's state are the same as when it was written, and a file that is not exactly what
 // was written counts for nothing.
 
+#include "environment_variable.h"
 #include "gdi_font_memory.h"
 #include "test_files.h"
 
@@ -10,8 +11,6 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace {
@@ -22,30 +21,6 @@ struct Fixture {
     std::string file = folder.File("cache/fonts");
     std::string font = folder.File("Face.ttf");
     Fixture() { WriteWholeFile(font, "not really a font"); }
-};
-
-// Sets a variable for the object's life and restores it afterwards.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
 };
 
 TEST(RememberedFonts, AnswersComeBackFromTheFileTheyWereWrittenTo)
@@ -90,7 +65,7 @@ TEST(RememberedFonts, AnAnswerWhoseFileChangedOrWentIsNotUsed)
 TEST(RememberedFonts, AnotherFontconfigStateMakesEverythingForgotten)
 {
     Fixture f;
-    const ScopedVariable cache("XDG_CACHE_HOME", f.folder.File("xdg-cache"));
+    const EnvironmentVariable cache("XDG_CACHE_HOME", f.folder.File("xdg-cache").c_str());
     const std::string before = gdi::FontConfigurationStamp();
     gdi::RememberedFonts::Read(f.file).remember("Arial|", gdi::FontFile { f.font, 0 });
     EXPECT_FALSE(gdi::RememberedFonts::Read(f.file).empty());
@@ -103,11 +78,11 @@ TEST(RememberedFonts, AnotherFontconfigStateMakesEverythingForgotten)
     // So does another configuration file named in the environment, or another language.
     gdi::RememberedFonts::Read(f.file).remember("Arial|", gdi::FontFile { f.font, 0 });
     {
-        const ScopedVariable config("FONTCONFIG_FILE", f.folder.File("my-fonts.conf"));
+        const EnvironmentVariable config("FONTCONFIG_FILE", f.folder.File("my-fonts.conf").c_str());
         EXPECT_TRUE(gdi::RememberedFonts::Read(f.file).empty());
     }
     {
-        const ScopedVariable language("LANG", "ja_JP.UTF-8");
+        const EnvironmentVariable language("LANG", "ja_JP.UTF-8");
         EXPECT_TRUE(gdi::RememberedFonts::Read(f.file).empty());
     }
     EXPECT_FALSE(gdi::RememberedFonts::Read(f.file).empty());

@@ -2,6 +2,7 @@
 // would have found anyway, and a program that ends before any text ends cleanly. With a folder to
 // remember in, a second start finds the same face without fontconfig.
 
+#include "environment_variable.h"
 #include "font_start.h"
 #include "gdi_fonts.h"
 #include "gdi_internal.h"
@@ -116,9 +117,11 @@ TEST(RememberedFontStart, TheSecondStartFindsTheFirstStartsFaceWithoutFontconfig
     EXPECT_EQ(second.face, first.face);
 
     // Another font configuration: fontconfig is asked again (and finds the same face here).
-    ::setenv("FONTCONFIG_SYSROOT", "/", 1);
-    const StartRun third = StartWith(folder);
-    ::unsetenv("FONTCONFIG_SYSROOT");
+    StartRun third;
+    {
+        const EnvironmentVariable sysroot("FONTCONFIG_SYSROOT", "/");
+        third = StartWith(folder);
+    }
     ASSERT_TRUE(third.ok);
     EXPECT_TRUE(third.fontconfig);
     EXPECT_EQ(third.face, first.face);
