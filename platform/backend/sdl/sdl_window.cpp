@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace qrx {
 
@@ -43,10 +47,31 @@ SdlWindow::SdlWindow(SdlBackendImpl& backend, SDL_Window* window, int width, int
     m_fit.scale = scale;
     if (!m_pixels)
         throw std::bad_alloc();
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    const long page = sysconf(_SC_PAGESIZE);
+    if (surface && surface->pixels && page > 0 && !SDL_MUSTLOCK(surface)) {
+        const auto first = reinterpret_cast<std::uintptr_t>(surface->pixels) & ~std::uintptr_t(page - 1);
+        const auto end = reinterpret_cast<std::uintptr_t>(surface->pixels) + std::size_t(surface->pitch) * std::size_t(surface->h);
+        try {
+            m_prefault = std::thread([first, end] {
+                // Kernels before 5.14 do not know the advice: the present faults the pages in.
+                madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the present faults the pages in.
+        }
+    }
+}
+
+void SdlWindow::finishPrefault()
+{
+    if (m_prefault.joinable())
+        m_prefault.join();
 }
 
 SdlWindow::~SdlWindow()
 {
+    finishPrefault();
     m_backend.windowGone(this);
     SDL_DestroyWindow(m_window);
 }
@@ -65,9 +90,25 @@ void SdlWindow::adopt(SDL_Surface* surface)
     m_surfaceWidth = surface->w;
     m_surfaceHeight = surface->h;
     m_fit = FitPicture(m_width, m_height, surface->w, surface->h);
-    // Black around the picture (SDL's palette of an 8-bit surface is not the screen's colours).
-    SDL_FillRect(surface, nullptr,
-                 m_kind == SurfaceKind::Packed ? m_packed.convert(0) : SDL_MapRGB(surface->format, 0, 0, 0));
+    // Black around the picture (SDL's palette of an 8-bit surface is not the screen's colours);
+    // what the picture covers is left to its copy, which follows.
+    const Uint32 black = m_kind == SurfaceKind::Packed ? m_packed.convert(0) : SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect c = coveredBy(*surface);
+    const SDL_Rect around[4] = { { 0, 0, surface->w, c.y },
+                                 { 0, c.y + c.h, surface->w, surface->h - c.y - c.h },
+                                 { 0, c.y, c.x, c.h },
+                                 { c.x + c.w, c.y, surface->w - c.x - c.w, c.h } };
+    for (const SDL_Rect& r : around)
+        if (r.w > 0 && r.h > 0)
+            SDL_FillRect(surface, &r, black);
+}
+
+SDL_Rect SdlWindow::coveredBy(const SDL_Surface& surface) const
+{
+    const int scale = m_fit.scale;
+    const int columns = std::clamp<int>((surface.w - m_fit.left) / scale, 0, int(m_width));
+    const int rows = std::clamp<int>((surface.h - m_fit.top) / scale, 0, int(m_height));
+    return SDL_Rect { m_fit.left, m_fit.top, columns * scale, rows * scale };
 }
 
 void SdlWindow::present(const RECT* rects, int count)
@@ -75,6 +116,7 @@ void SdlWindow::present(const RECT* rects, int count)
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface)
         return;
+    finishPrefault();
     if (SDL_MUSTLOCK(surface))
         SDL_LockSurface(surface);
     // A new size (the window manager's) is painted whole: borders, and the picture at its new fit.
