@@ -10,10 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <system_error>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace qrx {
 
@@ -47,31 +43,10 @@ SdlWindow::SdlWindow(SdlBackendImpl& backend, SDL_Window* window, int width, int
     m_fit.scale = scale;
     if (!m_pixels)
         throw std::bad_alloc();
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    const long page = sysconf(_SC_PAGESIZE);
-    if (surface && surface->pixels && page > 0 && !SDL_MUSTLOCK(surface)) {
-        const auto first = reinterpret_cast<std::uintptr_t>(surface->pixels) & ~std::uintptr_t(page - 1);
-        const auto end = reinterpret_cast<std::uintptr_t>(surface->pixels) + std::size_t(surface->pitch) * std::size_t(surface->h);
-        try {
-            m_prefault = std::thread([first, end] {
-                // Kernels before 5.14 do not know the advice: the present faults the pages in.
-                madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-            });
-        } catch (const std::system_error&) {
-            // No thread to be had: the present faults the pages in.
-        }
-    }
-}
-
-void SdlWindow::finishPrefault()
-{
-    if (m_prefault.joinable())
-        m_prefault.join();
 }
 
 SdlWindow::~SdlWindow()
 {
-    finishPrefault();
     m_backend.windowGone(this);
     SDL_DestroyWindow(m_window);
 }
@@ -116,7 +91,6 @@ void SdlWindow::present(const RECT* rects, int count)
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface)
         return;
-    finishPrefault();
     if (SDL_MUSTLOCK(surface))
         SDL_LockSurface(surface);
     // A new size (the window manager's) is painted whole: borders, and the picture at its new fit.

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace qrx {
@@ -59,8 +58,6 @@ private:
     void adopt(SDL_Surface* surface);
     // The part of the surface that the picture's copy covers: whole blocks inside it.
     SDL_Rect coveredBy(const SDL_Surface& surface) const;
-    // Waits for the worker that faults in the new surface's pages, if one runs.
-    void finishPrefault();
     void copyToSurface(SDL_Surface* surface, const RECT& r);
 
     SdlBackendImpl& m_backend;
@@ -78,11 +75,6 @@ private:
     PictureFit m_fit;
     bool m_fullscreen = false;  // as the window manager has it
     std::vector<SDL_Rect> m_sent;  // present's rectangles for SDL, kept to reuse its storage
-    // The first surface's memory is new (under X11 a shared memory segment): the first writes to
-    // it fault in every page, most of a millisecond for a window of 1 MB, just before the window
-    // is first shown. This worker has the kernel fault them in while the first picture is drawn,
-    // writing nothing; it touches nothing else, and the first present waits for it.
-    std::thread m_prefault;
 };
 
 // Under SDL's X11 driver, for each window created: stops the screen-wide raw input that SDL
