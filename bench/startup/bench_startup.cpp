@@ -1,16 +1,15 @@
 // The game's start as the player's start runs it, on the SDL backend: SDL's start (video and
 // events, no joystick subsystem), fontconfig's start, and the whole way from nothing to the title
-// picture presented — the window with its menu bar, the pictures decoded, the settings read, the
-// fonts found, the first paint — and back (the first paint's two pictures decoded on their own
+// picture presented — the window with its menu bar, the title decoded, the settings read, the
+// fonts found, the first paint — and back (the game's two large pictures decoded on their own
 // too). Without a display it runs on SDL's offscreen driver;
 // SDL_VIDEODRIVER=x11 with DISPLAY set measures a real X server instead.
 //
 // A process pays fontconfig's start once, on a worker while the window is made, unless the font
 // files of the last run are remembered and still the same (gdi::StartFontLookup):
 // BM_FontConfigStart shows what that worker takes, BM_RememberedFontsRead what the remembered
-// files cost instead. The start of a whole
-// process (loading the libraries, the window mapped by the server) is what tools/measure-game.sh
-// measures beside other programs.
+// files cost instead. The start of a whole process (loading the libraries, the window mapped by
+// the server) is what tools/measure-game.sh measures beside other programs.
 
 #include "CQRXApp.h"
 #include "CQRXWnd.h"
@@ -19,6 +18,7 @@
 #include "gdi_font_memory.h"
 #include "gdi_fonts.h"
 #include "picture_start.h"
+#include "resources.h"
 #include "sdl_backend.h"
 
 #include <benchmark/benchmark.h>
@@ -71,18 +71,21 @@ void BM_RememberedFontsRead(benchmark::State& state)
 }
 BENCHMARK(BM_RememberedFontsRead)->Unit(benchmark::kMicrosecond);
 
-// The two pictures of the first paint, decoded from the program's resources (both run-length
-// encoded, 8 bits per pixel) and given up again.
+// The game's two large pictures, the backdrop and the title, decoded from the program's resources
+// (both run-length encoded, 8 bits per pixel) and given up again. A loaded resource picture is
+// decoded when first drawn: this is that decoding.
 void BM_DecodeBackgroundAndTitle(benchmark::State& state)
 {
+    ResourceData pictures[2];
+    if (!FindResourceData("BITMAP", "backgrnd", pictures[0]) || !FindResourceData("BITMAP", "QXTitle", pictures[1])) {
+        state.SkipWithError("a picture is missing");
+        return;
+    }
     for (auto _ : state) {
-        for (const char* pszName : { "backgrnd", "QXTitle" }) {
-            CBitmap bitmap;
-            if (!bitmap.LoadBitmap(pszName)) {
-                state.SkipWithError("a picture is missing");
-                return;
-            }
-            benchmark::DoNotOptimize(bitmap.GetSafeHandle());
+        for (const ResourceData& picture : pictures) {
+            HBITMAP hBitmap = DecodeDib(picture.data, picture.size);
+            benchmark::DoNotOptimize(hBitmap);
+            DeleteObject(hBitmap);
         }
     }
 }
@@ -103,7 +106,7 @@ void BM_SdlBackendStart(benchmark::State& state)
 }
 BENCHMARK(BM_SdlBackendStart)->Unit(benchmark::kMillisecond);
 
-// main()'s way to the title picture: the backend, the first paint's pictures decoded on a worker,
+// main()'s way to the title picture: the backend, the title decoded on a worker,
 // the display scale from the settings, the application's start (the window made, shown and
 // painted once).
 void BM_StartToTitlePresented(benchmark::State& state)

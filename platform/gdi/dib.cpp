@@ -254,16 +254,18 @@ bool Locate(const void* data, std::size_t size, DibLayout& out)
     return true;
 }
 
-} // namespace
-
-namespace {
+// The layout and the format of a DIB that can be decoded.
+bool Inspect(const void* data, std::size_t size, DibLayout& layout, DibFormat& f)
+{
+    return Locate(data, size, layout) && ReadFormat(layout.header, f);
+}
 
 // Decodes into pixels, which become width × height (their buffer reused where it is large enough).
 bool DecodeInto(const void* data, std::size_t size, std::vector<std::uint32_t>& pixels, int& width, int& height)
 {
     DibLayout layout;
     DibFormat f;
-    if (!Locate(data, size, layout) || !ReadFormat(layout.header, f))
+    if (!Inspect(data, size, layout, f))
         return false;
     try {
         pixels.assign(std::size_t(f.width) * std::size_t(f.height), 0u);
@@ -292,7 +294,7 @@ GdiObjectData* LoadDibWhenDrawn(const unsigned char* data, std::size_t size)
 {
     DibLayout layout;
     DibFormat f;
-    if (!Locate(data, size, layout) || !ReadFormat(layout.header, f))
+    if (!Inspect(data, size, layout, f))
         return nullptr;
     GdiObjectData* p = NewObject(ObjectKind::Bitmap);
     if (p == nullptr)
@@ -318,10 +320,6 @@ void GdiObjectData::decodeNow()
         pixels.clear();
     undecodedSize = 0;
 }
-
-namespace gdi {
-
-} // namespace gdi
 
 HBITMAP DecodeDib(const void* data, std::size_t size)
 {

@@ -15,8 +15,8 @@ std::string UserConfigFolder(const char* pszProgram);
 std::string UserCacheFolder(const char* pszProgram);
 
 // Creates the folder and every missing folder above it, each with mode 0700 (less the umask), as
-// the XDG rules ask for the folders a program makes for its settings and its cache; under a superuser each
-// gets the owner and group of the folder it is made in. True when the folder is there, made now
-// or before; false with errno saying why not (ENOTDIR where a file stands in the way, EACCES
-// where a folder may not be written).
+// the XDG rules ask for the folders a program makes for its settings and its cache; under a
+// superuser each gets the owner and group of the folder it is made in. True when the folder is
+// there, made now or before; false with errno saying why not (ENOTDIR where a file stands in the
+// way, EACCES where a folder may not be written).
 bool MakeConfigFolder(const std::string& strFolder);

@@ -29,11 +29,7 @@ pixel() {
     od -An -tu1 -j $(( ($3 * WIDTH + $2) * 3 )) -N3 "$work/$1.rgb" | tr -s ' ' | sed 's/^ //;s/ $//'
 }
 # differ A B X Y W H: how many pixels of the picture rectangle differ between two shots
-differ() {
-    $IM/convert "$work/$1.png" -crop "${5}x${6}+$3+$4" +repage "$work/da.png"
-    $IM/convert "$work/$2.png" -crop "${5}x${6}+$3+$4" +repage "$work/db.png"
-    $IM/compare -metric AE "$work/da.png" "$work/db.png" null: 2>&1 | sed 's/ .*//'
-}
+differ() { e2e_differ "$work" "$@"; }
 # yellow NAME: pixels of the game-over text's colour around where it is drawn
 yellow() {
     $IM/convert "$work/$1.png" -crop "300x60+150+230" +repage txt:- | grep -c "#DCDC00" || true

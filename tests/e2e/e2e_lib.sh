@@ -159,6 +159,21 @@ e2e_pixel() {
     od -An -tu1 -j $(( ($3 * width + $2) * 3 )) -N3 "$E2E_WORK/$1.rgb" | tr -s ' ' | sed 's/^ //;s/ $//'
 }
 
+# e2e_count DIR NAME X Y W H TEST: pixels of the rectangle (X, Y, W × H) of DIR/NAME.png whose
+# "r g b" passes the awk TEST (over r, g and b).
+e2e_count() {
+    $IM/convert "$1/$2.png" -crop "${5}x${6}+$3+$4" +repage "rgb:$1/crop.rgb"
+    od -An -tu1 -v -w3 "$1/crop.rgb" | awk "{ r=\$1; g=\$2; b=\$3; if ($7) n++ } END { print n + 0 }"
+}
+
+# e2e_differ DIR A B X Y W H: how many pixels of the rectangle (X, Y, W × H) differ between
+# DIR/A.png and DIR/B.png (ImageMagick's word instead where it cannot compare them).
+e2e_differ() {
+    $IM/convert "$1/$2.png" -crop "${6}x${7}+$4+$5" +repage "$1/da.png"
+    $IM/convert "$1/$3.png" -crop "${6}x${7}+$4+$5" +repage "$1/db.png"
+    $IM/compare -metric AE "$1/da.png" "$1/db.png" null: 2>&1 | sed 's/ .*//'
+}
+
 # e2e_cpu_seconds PID: user + system CPU time the process has used, in seconds (3 decimals).
 e2e_cpu_seconds() {
     ticks=$(getconf CLK_TCK)

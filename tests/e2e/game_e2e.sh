@@ -30,16 +30,9 @@ pixel() {
     od -An -tu1 -j $(( (($3 + MENU) * WIDTH + $2) * 3 )) -N3 "$work/$1.rgb" | tr -s ' ' | sed 's/^ //'
 }
 # count NAME X Y W H TEST: pixels of the client rectangle whose "r g b" passes the awk TEST
-count() {
-    $IM/convert "$work/$1.png" -crop "${4}x${5}+$2+$(($3 + MENU))" +repage "rgb:$work/crop.rgb"
-    od -An -tu1 -v -w3 "$work/crop.rgb" | awk "{ r=\$1; g=\$2; b=\$3; if ($6) n++ } END { print n + 0 }"
-}
+count() { e2e_count "$work" "$1" "$2" $(($3 + MENU)) "$4" "$5" "$6"; }
 # differ A B X Y W H: how many pixels of the client rectangle differ between two shots
-differ() {
-    $IM/convert "$work/$1.png" -crop "${5}x${6}+$3+$(($4 + MENU))" +repage "$work/da.png"
-    $IM/convert "$work/$2.png" -crop "${5}x${6}+$3+$(($4 + MENU))" +repage "$work/db.png"
-    $IM/compare -metric AE "$work/da.png" "$work/db.png" null: 2>&1 | sed 's/ .*//'
-}
+differ() { e2e_differ "$work" "$1" "$2" "$3" $(($4 + MENU)) "$5" "$6"; }
 # changed N: whether N, a pixel count from differ, is a number other than 0 (not an error word).
 changed() {
     case "$1" in

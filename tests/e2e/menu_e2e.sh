@@ -27,10 +27,7 @@ pixel() {
     od -An -tu1 -j $(( ($3 * WIDTH + $2) * 3 )) -N3 "$work/$1.rgb" | tr -s ' ' | sed 's/^ //;s/ $//'
 }
 # count NAME X Y W H TEST: pixels of the picture rectangle whose "r g b" passes the awk TEST
-count() {
-    $IM/convert "$work/$1.png" -crop "$4x$5+$2+$3" +repage "rgb:$work/crop.rgb"
-    od -An -tu1 -v -w3 "$work/crop.rgb" | awk "{ r=\$1; g=\$2; b=\$3; if ($6) n++ } END { print n + 0 }"
-}
+count() { e2e_count "$work" "$@"; }
 commands() { grep -c "^command $1\$" "$work/app.out" || true; }
 # pixel_is NAME X Y "R G B": a new shot NAME shows that colour at (X, Y)
 pixel_is() { shot "$1"; [ "$(pixel "$1" "$2" "$3")" = "$4" ]; }

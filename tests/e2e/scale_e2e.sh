@@ -64,10 +64,7 @@ unlike() {
     [ "$n" != 0 ]
 }
 # count NAME X Y W H: the coloured (not black) pixels of that rectangle of shot NAME
-count() {
-    $IM/convert "$work/$1.png" -crop "${4}x${5}+$2+$3" +repage "rgb:$work/crop.rgb"
-    od -An -tu1 -v -w3 "$work/crop.rgb" | awk '{ if ($1 + $2 + $3 > 0) n++ } END { print n + 0 }'
-}
+count() { e2e_count "$work" "$1" "$2" "$3" "$4" "$5" "r + g + b > 0"; }
 # click X Y: a left click at that point of the window
 click() {
     xdotool mousemove --window "$win" "$1" "$2"

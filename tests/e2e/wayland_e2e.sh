@@ -129,16 +129,9 @@ shot() {
     grim -t ppm -g "$origin ${WIDTH}x${HEIGHT}" "$work/$1.ppm" && $IM/convert "$work/$1.ppm" "$work/$1.png"
 }
 # count NAME X Y W H TEST: pixels of the picture's rectangle whose "r g b" passes the awk TEST
-count() {
-    $IM/convert "$work/$1.png" -crop "${4}x${5}+$2+$3" +repage "rgb:$work/crop.rgb"
-    od -An -tu1 -v -w3 "$work/crop.rgb" | awk "{ r=\$1; g=\$2; b=\$3; if ($6) n++ } END { print n + 0 }"
-}
+count() { e2e_count "$work" "$@"; }
 # differ A B X Y W H: how many pixels of the picture's rectangle differ between two pictures
-differ() {
-    $IM/convert "$work/$1.png" -crop "${5}x${6}+$3+$4" +repage "$work/da.png"
-    $IM/convert "$work/$2.png" -crop "${5}x${6}+$3+$4" +repage "$work/db.png"
-    $IM/compare -metric AE "$work/da.png" "$work/db.png" null: 2>&1 | sed 's/ .*//'
-}
+differ() { e2e_differ "$work" "$@"; }
 
 # What the headless game draws for the title, under a menu-bar-high strip.
 "$sim" --title --duration 0 --config "$work/sim" --screen "$work/sim-title.ppm" > /dev/null
